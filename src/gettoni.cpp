@@ -1,0 +1,43 @@
+#include <iostream>
+#include <limits>
+
+using namespace std;
+
+int main()
+{
+    // Unsynchronised streams read standard input through their own buffer
+    // instead of one C stdio call per character; cin stays tied to cout, so
+    // the prompt is still flushed before the program waits for input.
+    ios::sync_with_stdio(false);
+
+    int gettoni, ragazzi;
+    int quota, avanzo;
+
+    cout << "Numero di gettoni e di ragazzi: ";
+    if (!(cin >> gettoni >> ragazzi)) {
+        cerr << "Errore: servono due numeri interi, da -2147483648 a 2147483647." << endl;
+        return 1;
+    }
+    if (ragazzi == 0) {
+        cerr << "Errore: il numero di ragazzi non può essere zero." << endl;
+        return 1;
+    }
+    // The one quotient that does not fit in an int: -2147483648 / -1.
+    if (gettoni == numeric_limits<int>::min() && ragazzi == -1) {
+        cerr << "Errore: la quota di ogni ragazzo supera 2147483647 gettoni." << endl;
+        return 1;
+    }
+
+    quota = gettoni / ragazzi;
+    avanzo = gettoni % ragazzi;
+    cout << "Ad ogni ragazzo spettano " << quota << " gettoni " << endl
+         << "e ne avanzano " << avanzo << endl;
+
+    // endl has flushed both lines, so a full disk or a closed descriptor
+    // shows up here rather than vanishing at exit.
+    if (!cout) {
+        cerr << "Errore: impossibile scrivere sull'uscita standard." << endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,404 @@
+// Runs the built gettoni as a separate process, as a user would, and checks
+// the exact bytes of its standard output and standard error and its exit
+// status.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string prompt = "Numero di gettoni e di ragazzi: ";
+const std::string not_two_integers =
+    "Errore: servono due numeri interi, da -2147483648 a 2147483647.\n";
+const std::string zero_boys = "Errore: il numero di ragazzi non può essere zero.\n";
+const std::string share_too_large =
+    "Errore: la quota di ogni ragazzo supera 2147483647 gettoni.\n";
+const std::string cannot_write = "Errore: impossibile scrivere sull'uscita standard.\n";
+
+std::string answer(const std::string& quota, const std::string& avanzo)
+{
+    return prompt + "Ad ogni ragazzo spettano " + quota + " gettoni \n" + "e ne avanzano " +
+           avanzo + "\n";
+}
+
+// What the child's standard input and output are connected to.
+enum class Stdin { pipe, closed };
+enum class Stdout { pipe, dev_full, closed };
+
+struct Result {
+    std::string out;
+    std::string err;
+    int status;  // the exit status, or 128 + the signal that ended the process
+};
+
+bool operator==(const Result& a, const Result& b)
+{
+    return a.out == b.out && a.err == b.err && a.status == b.status;
+}
+
+void PrintTo(const Result& r, std::ostream* os)
+{
+    *os << "{ out: " << testing::PrintToString(r.out)
+        << ", err: " << testing::PrintToString(r.err) << ", status: " << r.status << " }";
+}
+
+// A program started with its standard streams on pipes. The helper that all
+// tests use to run a process: start it, optionally read its output while it
+// waits, then feed it the input and collect everything until it exits.
+class Process {
+public:
+    explicit Process(std::vector<std::string> argv, Stdin in = Stdin::pipe,
+                     Stdout out = Stdout::pipe)
+    {
+        int to_child[2];
+        int from_child[2];
+        int err_from_child[2];
+        if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0 ||
+            pipe2(err_from_child, O_CLOEXEC) != 0) {
+            throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+        }
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (in == Stdin::pipe) {
+            posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+        } else {
+            posix_spawn_file_actions_addclose(&actions, 0);
+        }
+        if (out == Stdout::pipe) {
+            posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+        } else if (out == Stdout::dev_full) {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+        } else {
+            posix_spawn_file_actions_addclose(&actions, 1);
+        }
+        posix_spawn_file_actions_adddup2(&actions, err_from_child[1], 2);
+
+        // The tests ignore SIGPIPE so that a child which stops reading early
+        // does not kill them; the child itself gets the default back.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        std::vector<char*> args;
+        for (auto& arg : argv) {
+            args.push_back(arg.data());
+        }
+        args.push_back(nullptr);
+        const int failed =
+            posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+
+        close(to_child[0]);
+        close(from_child[1]);
+        close(err_from_child[1]);
+        stdin_ = to_child[1];
+        stdout_ = from_child[0];
+        stderr_ = err_from_child[0];
+        fcntl(stdin_, F_SETFL, O_NONBLOCK);
+        if (failed != 0) {
+            throw std::runtime_error(argv[0] + ": " + std::strerror(failed));
+        }
+    }
+
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    ~Process()
+    {
+        for (int fd : {stdin_, stdout_, stderr_}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Reads standard output until it holds `size` bytes, the child closes it
+    // or the time is up, without writing anything to the child.
+    std::string read_output(std::size_t size, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (out_.size() < size && stdout_ >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{stdout_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                break;
+            }
+            drain(stdout_, out_);
+        }
+        return out_;
+    }
+
+    // Writes `input` and closes standard input, collects both outputs until
+    // the child closes them, and waits for it to exit. A child that has not
+    // finished within the limit is killed and reported as a failure.
+    Result finish(const std::string& input,
+                  std::chrono::milliseconds limit = std::chrono::seconds(60))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::size_t written = 0;
+        if (input.empty()) {
+            close_fd(stdin_);
+        }
+        while (stdout_ >= 0 || stderr_ >= 0) {
+            std::vector<pollfd> fds;
+            if (stdin_ >= 0) {
+                fds.push_back({stdin_, POLLOUT, 0});
+            }
+            if (stdout_ >= 0) {
+                fds.push_back({stdout_, POLLIN, 0});
+            }
+            if (stderr_ >= 0) {
+                fds.push_back({stderr_, POLLIN, 0});
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                ADD_FAILURE() << "the program did not finish within " << limit.count()
+                              << " ms";
+                break;
+            }
+            if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 &&
+                errno != EINTR) {
+                throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+            }
+            for (const pollfd& fd : fds) {
+                if (fd.revents == 0) {
+                    continue;
+                }
+                if (fd.fd == stdin_) {
+                    const ssize_t n =
+                        write(stdin_, input.data() + written, input.size() - written);
+                    if (n > 0) {
+                        written += static_cast<std::size_t>(n);
+                    }
+                    // EPIPE: the program ended without reading everything,
+                    // which it is allowed to do.
+                    if (written == input.size() || (n < 0 && errno != EAGAIN)) {
+                        close_fd(stdin_);
+                    }
+                } else if (fd.fd == stdout_) {
+                    drain(stdout_, out_);
+                } else {
+                    drain(stderr_, err_);
+                }
+            }
+        }
+        close_fd(stdin_);
+        int status = 0;
+        if (stdout_ >= 0 || stderr_ >= 0) {
+            kill(pid_, SIGKILL);
+        }
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return {out_, err_, code};
+    }
+
+private:
+    static void close_fd(int& fd)
+    {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+
+    // Appends what can be read now; closes the descriptor at end of file.
+    static void drain(int& fd, std::string& into)
+    {
+        char buffer[65536];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            into.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            close_fd(fd);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    int stdout_ = -1;
+    int stderr_ = -1;
+    std::string out_;
+    std::string err_;
+};
+
+Result run(const std::string& input, Stdin in = Stdin::pipe, Stdout out = Stdout::pipe)
+{
+    return Process({GETTONI_PROGRAM}, in, out).finish(input);
+}
+
+// Names each row of a case table in the test's name, such as Dialogue/Shares.PrintsQuotaAndRemainder/TwoLines.
+template <class Row>
+std::string row_name(const testing::TestParamInfo<Row>& row)
+{
+    return row.param.name;
+}
+
+class Environment : public testing::Environment {
+public:
+    void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
+};
+const auto* const environment = testing::AddGlobalTestEnvironment(new Environment);
+
+// ---------------------------------------------------------------------------
+// Inputs that yield two integers and a defined division.
+
+struct Share {
+    const char* name;
+    std::string input;
+    std::string quota;
+    std::string avanzo;
+};
+
+void PrintTo(const Share& row, std::ostream* os)
+{
+    *os << testing::PrintToString(row.input);
+}
+
+class Shares : public testing::TestWithParam<Share> {};
+
+TEST_P(Shares, PrintsQuotaAndRemainder)
+{
+    const Share& c = GetParam();
+    EXPECT_EQ(run(c.input), (Result{answer(c.quota, c.avanzo), "", 0}))
+        << "input: " << testing::PrintToString(c.input);
+}
+
+const Share shares[] = {
+    // Truncation toward zero; the remainder takes the sign of the tokens.
+    {"Uneven", "17 5\n", "3", "2"},
+    {"Exact", "15 5\n", "3", "0"},
+    {"QuotaOneStaysPlural", "6 5\n", "1", "1"},
+    {"FewerTokensThanBoys", "3 5\n", "0", "3"},
+    {"NoTokens", "0 5\n", "0", "0"},
+    {"NegativeTokens", "-17 5\n", "-3", "-2"},
+    {"NegativeBoys", "17 -5\n", "-3", "2"},
+    {"BothNegative", "-17 -5\n", "3", "-2"},
+    {"OneBoy", "17 1\n", "17", "0"},
+    {"MinusOneBoy", "17 -1\n", "-17", "0"},
+    // How the two numbers may be written.
+    {"TwoLines", "17\n5\n", "3", "2"},
+    {"BlanksAndTabsFirst", " \t 17\t \t5\n", "3", "2"},
+    {"EveryWhitespaceKind", "\n\r\v\f 17 \t\n\r\v\f5", "3", "2"},
+    {"CarriageReturnLineEnds", "17\r\n5\r\n", "3", "2"},
+    {"NoFinalLineEnd", "17 5", "3", "2"},
+    {"PlusSigns", "+17 +5\n", "3", "2"},
+    {"LeadingZerosAreDecimal", "010 003\n", "3", "1"},
+    {"MinusZeroTokens", "-0 5\n", "0", "0"},
+    // Reading stops at the first character that cannot continue a number.
+    {"DecimalPointEndsSecondNumber", "17 5.9\n", "3", "2"},
+    {"LetterEndsSecondNumber", "17 5abc\n", "3", "2"},
+    {"ThirdNumberIgnored", "17 5 9\n", "3", "2"},
+    {"RestOfInputIgnored", "17 5\nciao, questo non si legge\n", "3", "2"},
+    {"HexPrefixIsNotHex", "17 5x1F\n", "3", "2"},
+    // The ends of the 32-bit range.
+    {"LargestTokens", "2147483647 1\n", "2147483647", "0"},
+    {"SmallestTokens", "-2147483648 1\n", "-2147483648", "0"},
+    {"SmallestTokensByLargestBoys", "-2147483648 2147483647\n", "-1", "-1"},
+    {"LargestTokensBySmallestBoys", "2147483647 -2147483648\n", "0", "2147483647"},
+    {"SmallestByMinusTwo", "-2147483648 -2\n", "1073741824", "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, Shares, testing::ValuesIn(shares),
+                         row_name<Share>);
+
+// ---------------------------------------------------------------------------
+// Inputs the program refuses, and outputs it cannot write. Each ends with one
+// line on standard error and exit status 1; standard output holds the prompt
+// and nothing more.
+
+struct Refusal {
+    const char* name;
+    std::string input;
+    std::string message;
+    Stdin in = Stdin::pipe;
+    Stdout out = Stdout::pipe;
+};
+
+void PrintTo(const Refusal& row, std::ostream* os)
+{
+    *os << testing::PrintToString(row.input);
+}
+
+class Refusals : public testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, ExplainOnStandardErrorAndExitOne)
+{
+    const Refusal& c = GetParam();
+    // Output that cannot be written is not captured, so nothing is expected.
+    const std::string out = c.out == Stdout::pipe ? prompt : "";
+    EXPECT_EQ(run(c.input, c.in, c.out), (Result{out, c.message, 1}))
+        << "input: " << testing::PrintToString(c.input);
+}
+
+const Refusal refusals[] = {
+    {"EmptyInput", "", not_two_integers},
+    {"ClosedInput", "", not_two_integers, Stdin::closed},
+    {"OnlyWhitespace", " \t\n\n", not_two_integers},
+    {"OneNumberThenEnd", "17\n", not_two_integers},
+    {"LetterFirst", "a 5\n", not_two_integers},
+    {"LetterSecond", "17 b\n", not_two_integers},
+    {"CommaSeparated", "17,5\n", not_two_integers},
+    {"DecimalPointEndsFirstNumber", "17.5 3\n", not_two_integers},
+    {"LoneSign", "- 5\n", not_two_integers},
+    {"DoubledSign", "--17 5\n", not_two_integers},
+    {"NulByte", std::string("17 \0 5\n", 7), not_two_integers},
+    {"TokensAboveRange", "2147483648 1\n", not_two_integers},
+    {"TokensBelowRange", "-2147483649 1\n", not_two_integers},
+    {"BoysFarAboveRange", "17 99999999999999999999999\n", not_two_integers},
+    {"ZeroBoys", "17 0\n", zero_boys},
+    {"ZeroTokensZeroBoys", "0 0\n", zero_boys},
+    {"MinusZeroBoys", "17 -000\n", zero_boys},
+    {"ShareAboveRange", "-2147483648 -1\n", share_too_large},
+    {"OutputOnFullDisk", "17 5\n", cannot_write, Stdin::pipe, Stdout::dev_full},
+    {"OutputClosed", "17 5\n", cannot_write, Stdin::pipe, Stdout::closed},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, Refusals, testing::ValuesIn(refusals),
+                         row_name<Refusal>);
+
+// ---------------------------------------------------------------------------
+
+// A prompt left in the output buffer would only appear once input arrives,
+// so read it while the program is still waiting for its first byte.
+TEST(Dialogue, PromptIsShownBeforeAnyInput)
+{
+    Process gettoni({GETTONI_PROGRAM});
+    EXPECT_EQ(gettoni.read_output(prompt.size(), std::chrono::seconds(10)), prompt);
+    EXPECT_EQ(gettoni.finish("17 5\n"), (Result{answer("3", "2"), "", 0}));
+}
+
+TEST(Dialogue, IgnoresCommandLineArguments)
+{
+    Process gettoni({GETTONI_PROGRAM, "--help", "0", "x"});
+    EXPECT_EQ(gettoni.finish("17 5\n"), (Result{answer("3", "2"), "", 0}));
+}
+
+}  // namespace
