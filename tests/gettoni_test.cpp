@@ -10,19 +10,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -30,8 +34,7 @@ const std::string prompt = "Numero di gettoni e di ragazzi: ";
 const std::string not_two_integers =
     "Errore: servono due numeri interi, da -2147483648 a 2147483647.\n";
 const std::string zero_boys = "Errore: il numero di ragazzi non può essere zero.\n";
-const std::string share_too_large =
-    "Errore: la quota di ogni ragazzo supera 2147483647 gettoni.\n";
+const std::string share_too_large = "Errore: la quota di ogni ragazzo supera 2147483647 gettoni.\n";
 const std::string cannot_write = "Errore: impossibile scrivere sull'uscita standard.\n";
 
 std::string answer(const std::string& quota, const std::string& avanzo)
@@ -57,8 +60,8 @@ bool operator==(const Result& a, const Result& b)
 
 void PrintTo(const Result& r, std::ostream* os)
 {
-    *os << "{ out: " << testing::PrintToString(r.out)
-        << ", err: " << testing::PrintToString(r.err) << ", status: " << r.status << " }";
+    *os << "{ out: " << testing::PrintToString(r.out) << ", err: " << testing::PrintToString(r.err)
+        << ", status: " << r.status << " }";
 }
 
 // A program started with its standard streams on pipes. The helper that all
@@ -69,11 +72,16 @@ public:
     explicit Process(std::vector<std::string> argv, Stdin in = Stdin::pipe,
                      Stdout out = Stdout::pipe)
     {
-        int to_child[2];
-        int from_child[2];
-        int err_from_child[2];
-        if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0 ||
-            pipe2(err_from_child, O_CLOEXEC) != 0) {
+        // A program may exit without reading all its input; writing the
+        // rest must then fail with EPIPE rather than kill the tests.
+        if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+            throw std::runtime_error("cannot ignore SIGPIPE");
+        }
+        std::array<int, 2> to_child{};
+        std::array<int, 2> from_child{};
+        std::array<int, 2> err_from_child{};
+        if (pipe2(to_child.data(), O_CLOEXEC) != 0 || pipe2(from_child.data(), O_CLOEXEC) != 0 ||
+            pipe2(err_from_child.data(), O_CLOEXEC) != 0) {
             throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
         }
 
@@ -93,8 +101,7 @@ public:
         }
         posix_spawn_file_actions_adddup2(&actions, err_from_child[1], 2);
 
-        // The tests ignore SIGPIPE so that a child which stops reading early
-        // does not kill them; the child itself gets the default back.
+        // The child gets the default SIGPIPE back.
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t pipe_signal;
@@ -104,12 +111,13 @@ public:
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (auto& arg : argv) {
             args.push_back(arg.data());
         }
         args.push_back(nullptr);
         const int failed =
-            posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environ);
+            posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
 
@@ -121,6 +129,7 @@ public:
         stderr_ = err_from_child[0];
         fcntl(stdin_, F_SETFL, O_NONBLOCK);
         if (failed != 0) {
+            pid_ = -1;
             throw std::runtime_error(argv[0] + ": " + std::strerror(failed));
         }
     }
@@ -130,10 +139,8 @@ public:
 
     ~Process()
     {
-        for (int fd : {stdin_, stdout_, stderr_}) {
-            if (fd >= 0) {
-                close(fd);
-            }
+        for (int* fd : {&stdin_, &stdout_, &stderr_}) {
+            close_fd(*fd);
         }
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
@@ -147,10 +154,9 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (out_.size() < size && stdout_ >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
             pollfd ready{stdout_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            const int left = milliseconds_until(deadline);
+            if (left <= 0 || poll(&ready, 1, left) <= 0) {
                 break;
             }
             drain(stdout_, out_);
@@ -161,70 +167,53 @@ public:
     // Writes `input` and closes standard input, collects both outputs until
     // the child closes them, and waits for it to exit. A child that has not
     // finished within the limit is killed and reported as a failure.
-    Result finish(const std::string& input,
+    Result finish(std::string_view input,
                   std::chrono::milliseconds limit = std::chrono::seconds(60))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        std::size_t written = 0;
         if (input.empty()) {
             close_fd(stdin_);
         }
         while (stdout_ >= 0 || stderr_ >= 0) {
-            std::vector<pollfd> fds;
-            if (stdin_ >= 0) {
-                fds.push_back({stdin_, POLLOUT, 0});
+            std::vector<pollfd> ends;
+            for (const auto& [fd, events] :
+                 {std::pair{stdin_, POLLOUT}, {stdout_, POLLIN}, {stderr_, POLLIN}}) {
+                if (fd >= 0) {
+                    ends.push_back({fd, static_cast<short>(events), 0});
+                }
             }
-            if (stdout_ >= 0) {
-                fds.push_back({stdout_, POLLIN, 0});
-            }
-            if (stderr_ >= 0) {
-                fds.push_back({stderr_, POLLIN, 0});
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                ADD_FAILURE() << "the program did not finish within " << limit.count()
-                              << " ms";
+            const int left = milliseconds_until(deadline);
+            if (left <= 0) {
+                ADD_FAILURE() << "the program did not finish within " << limit.count() << " ms";
                 break;
             }
-            if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 &&
-                errno != EINTR) {
+            if (poll(ends.data(), ends.size(), left) < 0 && errno != EINTR) {
                 throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
             }
-            for (const pollfd& fd : fds) {
-                if (fd.revents == 0) {
+            for (const pollfd& end : ends) {
+                if (end.revents == 0) {
                     continue;
                 }
-                if (fd.fd == stdin_) {
-                    const ssize_t n =
-                        write(stdin_, input.data() + written, input.size() - written);
-                    if (n > 0) {
-                        written += static_cast<std::size_t>(n);
-                    }
-                    // EPIPE: the program ended without reading everything,
-                    // which it is allowed to do.
-                    if (written == input.size() || (n < 0 && errno != EAGAIN)) {
-                        close_fd(stdin_);
-                    }
-                } else if (fd.fd == stdout_) {
+                if (end.fd == stdin_) {
+                    feed(input);
+                } else if (end.fd == stdout_) {
                     drain(stdout_, out_);
                 } else {
                     drain(stderr_, err_);
                 }
             }
         }
-        close_fd(stdin_);
-        int status = 0;
-        if (stdout_ >= 0 || stderr_ >= 0) {
-            kill(pid_, SIGKILL);
-        }
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return {out_, err_, code};
+        return reap();
     }
 
 private:
+    static int milliseconds_until(std::chrono::steady_clock::time_point deadline)
+    {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+    }
+
     static void close_fd(int& fd)
     {
         if (fd >= 0) {
@@ -233,16 +222,44 @@ private:
         }
     }
 
+    // Writes as much of the rest of the input as the pipe takes now, and
+    // closes it once all is written or the child has closed its end (EPIPE:
+    // it ended without reading everything, which it is allowed to do).
+    void feed(std::string_view& rest)
+    {
+        const ssize_t n = write(stdin_, rest.data(), rest.size());
+        if (n > 0) {
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        if (rest.empty() || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            close_fd(stdin_);
+        }
+    }
+
     // Appends what can be read now; closes the descriptor at end of file.
     static void drain(int& fd, std::string& into)
     {
-        char buffer[65536];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        std::array<char, 65536> buffer{};
+        const ssize_t n = read(fd, buffer.data(), buffer.size());
         if (n > 0) {
-            into.append(buffer, static_cast<std::size_t>(n));
+            into.append(buffer.data(), static_cast<std::size_t>(n));
         } else if (n == 0 || errno != EINTR) {
             close_fd(fd);
         }
+    }
+
+    // Waits for the child, first killing it if it is still running.
+    Result reap()
+    {
+        close_fd(stdin_);
+        if (stdout_ >= 0 || stderr_ >= 0) {
+            kill(pid_, SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return {out_, err_, code};
     }
 
     pid_t pid_ = -1;
@@ -258,18 +275,13 @@ Result run(const std::string& input, Stdin in = Stdin::pipe, Stdout out = Stdout
     return Process({GETTONI_PROGRAM}, in, out).finish(input);
 }
 
-// Names each row of a case table in the test's name, such as Dialogue/Shares.PrintsQuotaAndRemainder/TwoLines.
+// Names each row of a case table in its test's name, as in
+// Dialogue/Shares.PrintsQuotaAndRemainder/TwoLines.
 template <class Row>
 std::string row_name(const testing::TestParamInfo<Row>& row)
 {
     return row.param.name;
 }
-
-class Environment : public testing::Environment {
-public:
-    void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
-};
-const auto* const environment = testing::AddGlobalTestEnvironment(new Environment);
 
 // ---------------------------------------------------------------------------
 // Inputs that yield two integers and a defined division.
@@ -295,7 +307,7 @@ TEST_P(Shares, PrintsQuotaAndRemainder)
         << "input: " << testing::PrintToString(c.input);
 }
 
-const Share shares[] = {
+const std::vector<Share> shares = {
     // Truncation toward zero; the remainder takes the sign of the tokens.
     {"Uneven", "17 5\n", "3", "2"},
     {"Exact", "15 5\n", "3", "0"},
@@ -330,8 +342,7 @@ const Share shares[] = {
     {"SmallestByMinusTwo", "-2147483648 -2\n", "1073741824", "0"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, Shares, testing::ValuesIn(shares),
-                         row_name<Share>);
+INSTANTIATE_TEST_SUITE_P(Dialogue, Shares, testing::ValuesIn(shares), row_name<Share>);
 
 // ---------------------------------------------------------------------------
 // Inputs the program refuses, and outputs it cannot write. Each ends with one
@@ -362,7 +373,7 @@ TEST_P(Refusals, ExplainOnStandardErrorAndExitOne)
         << "input: " << testing::PrintToString(c.input);
 }
 
-const Refusal refusals[] = {
+const std::vector<Refusal> refusals = {
     {"EmptyInput", "", not_two_integers},
     {"ClosedInput", "", not_two_integers, Stdin::closed},
     {"OnlyWhitespace", " \t\n\n", not_two_integers},
@@ -385,8 +396,7 @@ const Refusal refusals[] = {
     {"OutputClosed", "17 5\n", cannot_write, Stdin::pipe, Stdout::closed},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, Refusals, testing::ValuesIn(refusals),
-                         row_name<Refusal>);
+INSTANTIATE_TEST_SUITE_P(Dialogue, Refusals, testing::ValuesIn(refusals), row_name<Refusal>);
 
 // ---------------------------------------------------------------------------
 
@@ -523,7 +533,7 @@ private:
     std::string whitespace()
     {
         const std::string kinds = " \t\n\r\v\f";
-        const std::size_t length = one_of<std::size_t>({0, 1, 1, 1, 2, 3, 8, 64});
+        const auto length = one_of<std::size_t>({0, 1, 1, 1, 2, 3, 8, 64});
         std::string run;
         for (std::size_t i = 0; i < length; ++i) {
             run += kinds[pick(kinds.size())];
@@ -544,11 +554,10 @@ private:
             text += one_of<std::string>({"", "1", "2", "5", "17", std::to_string(pick(1000)),
                                          std::to_string(pick(100000))});
         } else {
-            text += one_of<std::string>({
-                "2147483646", "2147483647", "2147483648", "2147483649", "4294967295",
-                "4294967296", "4294967297", "9223372036854775807", "9223372036854775808",
-                "18446744073709551616", "99999999999999999999999999",
-                std::to_string(random_())});
+            text += one_of<std::string>(
+                {"2147483646", "2147483647", "2147483648", "2147483649", "4294967295", "4294967296",
+                 "4294967297", "9223372036854775807", "9223372036854775808", "18446744073709551616",
+                 "99999999999999999999999999", std::to_string(random_())});
         }
         return text;
     }
@@ -556,8 +565,8 @@ private:
     std::string junk_piece()
     {
         return one_of<std::string>({"x", "abc", ",", ".", ".9", ";", "/", "e5", "0x1F",
-                                    std::string(1, '\0'), "\xc3\xb2", "\xe2\x82\xac",
-                                    "\xa0", "\xff", "+", "-", "ciao"});
+                                    std::string(1, '\0'), "\xc3\xb2", "\xe2\x82\xac", "\xa0",
+                                    "\xff", "+", "-", "ciao"});
     }
 
     std::string junk()
@@ -592,6 +601,33 @@ std::uint64_t setting(const char* name, std::uint64_t fallback)
 {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+// ---------------------------------------------------------------------------
+// The manual page: it must render cleanly and quote the program's own texts,
+// the same ones the tables above check the program against, so that the two
+// cannot drift apart.
+
+TEST(ManualPage, RendersWithoutWarnings)
+{
+    Process groff({"groff", "-k", "-man", "-Tutf8", "-ww", "-z", GETTONI_MANUAL});
+    EXPECT_EQ(groff.finish(""), (Result{"", "", 0}));
+}
+
+TEST(ManualPage, QuotesThePromptAndEveryErrorMessage)
+{
+    // Plain text, without the escapes that mark bold and underlined words.
+    Process groff({"groff", "-k", "-man", "-Tutf8", "-P-cbou", GETTONI_MANUAL});
+    const Result page = groff.finish("");
+    ASSERT_EQ(page.status, 0) << page.err;
+    for (std::string line : {prompt, not_two_integers, zero_boys, share_too_large, cannot_write}) {
+        // A rendered page keeps no blank or line end at the end of a line.
+        while (line.back() == ' ' || line.back() == '\n') {
+            line.pop_back();
+        }
+        EXPECT_NE(page.out.find(line), std::string::npos)
+            << "the manual page does not quote " << testing::PrintToString(line);
+    }
 }
 
 // Set GETTONI_SEED to replay a failure and GETTONI_CASES to try more inputs.
