@@ -424,7 +424,7 @@ TEST(LongInput, WhitespaceBeforeTheNumbers)
     const std::string kinds = " \t\n\v\f\r";
     std::string input;
     for (std::size_t i = 0; i < (4U << 20); ++i) {
-        input += kinds[i * 7 % kinds.size()];
+        input += kinds[i % kinds.size()];
     }
     EXPECT_EQ(run(input + "17 5\n"), (Result{answer("3", "2"), "", 0}));
 }
