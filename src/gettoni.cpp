@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The gettoni authors
+// SPDX-License-Identifier: MIT
+
 #include <iostream>
 #include <limits>
 

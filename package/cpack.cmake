@@ -1,0 +1,37 @@
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# `cpack` in a build tree makes the package that the build is for: a Debian
+# package from the release build, an archive from the portable build. Both are
+# reproducible: their files, modes and time stamps depend on the source alone.
+
+if(GETTONI_PORTABLE)
+  set(CPACK_GENERATOR TGZ)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
+set(CPACK_PACKAGE_CONTACT "${GETTONI_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Chiede quanti sono i gettoni e quanti i ragazzi, divide i gettoni in parti
+uguali con l'aritmetica dei numeri interi e scrive quanti gettoni spettano a
+ogni ragazzo e quanti ne avanzano.")
+string(TOLOWER "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
+  CPACK_PACKAGE_FILE_NAME)
+# Directories made while staging would otherwise follow the umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Handed on to the scripts below, which cpack runs.
+set(CPACK_GETTONI_BUILD_DIR "${PROJECT_BINARY_DIR}")
+set(CPACK_GETTONI_RELEASE_EPOCH "${gettoni_release_epoch}")
+set(CPACK_GETTONI_STRIP "${CMAKE_STRIP}")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/generator.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/stage.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-member-modes.cmake")
+include(CPack)

@@ -1,0 +1,33 @@
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# Read by cpack once for each generator it runs, with CPACK_GENERATOR naming
+# that one.
+
+# cpack stamps every file and archive with this time; by default it is the
+# date of the newest release, never the time of the build.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_GETTONI_RELEASE_EPOCH}")
+endif()
+
+if(CPACK_GENERATOR STREQUAL "DEB")
+  # Without these cpack would make a package that names no dependencies.
+  foreach(tool_and_package IN ITEMS "dpkg-shlibdeps:dpkg-dev" "file:file")
+    string(REPLACE ":" ";" tool_and_package "${tool_and_package}")
+    list(GET tool_and_package 0 tool)
+    list(GET tool_and_package 1 package)
+    find_program(found_${tool} ${tool})
+    if(NOT found_${tool})
+      message(FATAL_ERROR "The Debian package needs ${tool} to work out its dependencies: "
+        "install the Debian package ${package}.")
+    endif()
+  endforeach()
+  set(components program debian)
+else()
+  set(components program documentation)
+endif()
+
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+foreach(component IN LISTS components)
+  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_GETTONI_BUILD_DIR}" gettoni ${component} /)
+endforeach()

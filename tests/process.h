@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 The gettoni authors
+// SPDX-License-Identifier: MIT
+
+// Starts a program as a separate process, as a user would, with its standard
+// streams connected as a test asks, and collects the exact bytes it writes
+// and how it ends. POSIX calls only.
+
+#ifndef GETTONI_TESTS_PROCESS_H
+#define GETTONI_TESTS_PROCESS_H
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the child's standard input and output are connected to. A capped file
+// is a regular file that takes a given number of bytes; writing past them
+// fails, as on a full disk.
+enum class Stdin { pipe, closed };
+enum class Stdout { pipe, dev_full, closed, capped_file };
+
+struct Result {
+    std::string out;  // what reached the pipe or the capped file
+    std::string err;
+    int status;  // the exit status, or 128 + the signal that ended the process
+};
+
+bool operator==(const Result& a, const Result& b);
+void PrintTo(const Result& r, std::ostream* os);
+
+class Process {
+public:
+    // `file_size` is the capped file's size; other outputs ignore it.
+    explicit Process(std::vector<std::string> argv, Stdin in = Stdin::pipe,
+                     Stdout out = Stdout::pipe, std::size_t file_size = 0);
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    // Reads standard output until it holds `size` bytes, the child closes it
+    // or the time is up, without writing anything to the child.
+    std::string read_output(std::size_t size, std::chrono::milliseconds limit);
+
+    // Writes `input` and closes standard input, collects both outputs until
+    // the child closes them, and waits for it to exit. A child that has not
+    // finished within the limit is killed and reported as a failure.
+    Result finish(std::string_view input,
+                  std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+private:
+    void feed(std::string_view& rest);
+    Result reap();
+
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    int stdout_ = -1;
+    int stderr_ = -1;
+    int file_ = -1;  // the capped file, read back once the child has ended
+    std::string out_;
+    std::string err_;
+};
+
+// Runs the gettoni under test on `input` to its end.
+Result run(const std::string& input, Stdin in = Stdin::pipe, Stdout out = Stdout::pipe,
+           std::size_t file_size = 0);
+
+#endif
