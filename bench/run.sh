@@ -1,68 +1,163 @@
 #!/usr/bin/env bash
-# Measures what one run of the release build costs and prints a table:
-# instructions for a short run and per byte of leading whitespace (counted by
-# callgrind, so the figures repeat from run to run), and peak resident memory
-# for growing inputs (GNU time). Needs valgrind and /usr/bin/time.
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# Builds the Debian package's build (preset release), the portable build and
+# the libc++ build, and a C program doing the same dialogue with stdio, then
+# measures one run of each and prints every figure with its ratio to the C
+# program. Instructions are counted by callgrind, so they repeat from run to
+# run; peak resident memory comes from GNU time; CPU time is user plus system
+# of whole processes, as the median ratio over rounds that alternate between
+# each build and the C program. The targets are the portable build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-program=build/release/gettoni
+need() {
+    if ! command -v "$1" >/dev/null 2>&1; then
+        echo "bench/run.sh: $1 is missing; install the Debian package $2" >&2
+        exit 1
+    fi
+}
+need cmake cmake
+need ninja ninja-build
+need cc gcc
+need clang++ clang
+need valgrind valgrind
+need /usr/bin/time time
+
+for preset in release portable libcxx; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target gettoni >/dev/null
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/baseline" bench/baseline.c
+cc -O2 -o "$work/runs" bench/runs.c
 
-# A mebibyte of every whitespace kind in turn, then inputs of N of them
-# followed by the two numbers.
+names=(baseline release portable libcxx)
+declare -A program=([baseline]="$work/baseline" [release]=build/release/gettoni
+    [portable]=build/portable/gettoni [libcxx]=build/libcxx/gettoni)
+
+# Inputs: the two numbers alone; after N MiB of every whitespace kind in turn;
+# and as one number written with N MiB of leading zeros, then the other.
+printf '17 5' >"$work/short"
 printf ' \t\n\r\v\f' >"$work/pattern"
 while [ "$(stat -c %s "$work/pattern")" -lt 1048576 ]; do
     cat "$work/pattern" "$work/pattern" >"$work/double"
     mv "$work/double" "$work/pattern"
 done
-head -c 1048576 "$work/pattern" >"$work/mebibyte"
-printf '17 5' >"$work/short"
+head -c 1048576 "$work/pattern" >"$work/whitespace"
+head -c 1048576 /dev/zero | tr '\0' 0 >"$work/zeros"
+repeat() { for ((i = 0; i < $1; i++)); do cat "$2"; done; }
 for mebibytes in 1 10 50 100; do
-    for ((i = 0; i < mebibytes; i++)); do cat "$work/mebibyte"; done >"$work/ws$mebibytes"
-    printf '17 5\n' >>"$work/ws$mebibytes"
+    { repeat "$mebibytes" "$work/whitespace"; printf '17 5\n'; } >"$work/ws$mebibytes"
+done
+for mebibytes in 1 16 64; do
+    { repeat "$mebibytes" "$work/zeros"; printf '17 5\n'; } >"$work/zeros$mebibytes"
 done
 
 expected=$'Numero di gettoni e di ragazzi: Ad ogni ragazzo spettano 3 gettoni \ne ne avanzano 2'
 check_answer() {
     local got
-    got=$("$program" <"$1")
+    got=$("$1" <"$2")
     if [ "$got" != "$expected" ]; then
-        echo "wrong answer for $1: $got" >&2
+        echo "bench/run.sh: wrong answer from $1 for $2: $got" >&2
         exit 1
     fi
 }
 
 instructions() {
-    check_answer "$1"
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" <"$1" 2>&1 >/dev/null |
+    check_answer "$1" "$2"
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$2" 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
 peak_kib() {
-    check_answer "$1"
-    /usr/bin/time -f %M "$program" <"$1" 2>&1 >/dev/null
+    check_answer "$1" "$2"
+    /usr/bin/time -f %M "$1" <"$2" 2>&1 >/dev/null
 }
 
-verdict() { if [ "$1" -le "$2" ]; then echo ok; else echo OVER; fi; }
+# CPU time of `runs` whole processes fed '17 5', in microseconds.
+runs=300
+rounds=11
+cpu_us() { "$work/runs" "$runs" "$work/short" "$1"; }
 
-short=$(instructions "$work/short")
-long=$(instructions "$work/ws10")
+divide() { awk -v a="$1" -v b="$2" -v digits="${3:-2}" 'BEGIN { printf "%.*f", digits, a / b }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+declare -A figure
 whitespace_bytes=$((10 * 1048576))
-# Tenths of an instruction, to print one decimal without floating point.
-per_byte_tenths=$(((long - short) * 10 / whitespace_bytes))
-
-printf '%-44s %14s %14s %s\n' measure measured target ""
-printf '%-44s %14s %14s %s\n' "instructions, one run on '17 5'" "$short" 300000 \
-    "$(verdict "$short" 300000)"
-printf '%-44s %14s %14s %s\n' "instructions per byte of whitespace (10 MiB)" \
-    "$((per_byte_tenths / 10)).$((per_byte_tenths % 10))" 15 "$(verdict "$per_byte_tenths" 150)"
-for mebibytes in 1 10 50 100; do
-    kib=$(peak_kib "$work/ws$mebibytes")
-    printf '%-44s %14s %14s %s\n' "peak resident memory, $mebibytes MiB input (KiB)" "$kib" 3072 \
-        "$(verdict "$kib" 3072)"
+for name in "${names[@]}"; do
+    bin=${program[$name]}
+    figure[$name,instructions]=$(instructions "$bin" "$work/short")
+    long=$(instructions "$bin" "$work/ws10")
+    figure[$name,per_byte]=$(divide $((long - figure[$name,instructions])) $whitespace_bytes 1)
+    for mebibytes in 1 10 50 100; do
+        figure[$name,ws$mebibytes]=$(peak_kib "$bin" "$work/ws$mebibytes")
+    done
+    for mebibytes in 1 16 64; do
+        figure[$name,zeros$mebibytes]=$(peak_kib "$bin" "$work/zeros$mebibytes")
+    done
 done
+
+# Each round measures every build right after the C program, and the order
+# within the pair swaps from round to round, so that a slow moment of the
+# machine weighs on both sides of a ratio.
+for name in "${names[@]:1}"; do
+    check_answer "${program[$name]}" "$work/short"
+    for ((round = 0; round < rounds; round++)); do
+        if ((round % 2)); then
+            build=$(cpu_us "${program[$name]}")
+            base=$(cpu_us "${program[baseline]}")
+        else
+            base=$(cpu_us "${program[baseline]}")
+            build=$(cpu_us "${program[$name]}")
+        fi
+        divide "$build" "$base" 3
+        echo
+    done | median >"$work/ratio"
+    figure[$name,cpu]=$(cat "$work/ratio")
+done
+figure[baseline,cpu]=1
+base_cpu=$(cpu_us "${program[baseline]}")
+figure[baseline,cpu_us]=$(divide "$base_cpu" $runs 0)
+
+# One row: the measure, each build's figure with its ratio to the C program,
+# and the portable build's target with its verdict.
+row() {
+    local label=$1 key=$2 target=$3 cells=() verdict=""
+    for name in "${names[@]}"; do
+        local value=${figure[$name,$key]}
+        if [ "$name" = baseline ] || [ "$key" = cpu ]; then
+            cells+=("$value")
+        else
+            cells+=("$value ($(divide "$value" "${figure[baseline,$key]}")x)")
+        fi
+    done
+    if [ -n "$target" ]; then
+        verdict=$(awk -v v="${figure[portable,$key]}" -v t="$target" \
+            'BEGIN { print (v <= t ? "ok" : "OVER") }')
+    fi
+    printf '%-40s %12s %20s %18s %20s %8s %s\n' "$label" "${cells[@]}" "$target" "$verdict"
+}
+
+printf '%-40s %12s %20s %18s %20s %8s\n' measure "C baseline" "release (.deb)" portable libcxx target
+row "instructions, one run on '17 5'" instructions 130000
+row "instructions per byte of whitespace" per_byte 13
+for mebibytes in 1 10 50 100; do
+    row "peak RSS (KiB), $mebibytes MiB of whitespace" ws$mebibytes 1280
+done
+for mebibytes in 1 16 64; do
+    row "peak RSS (KiB), $mebibytes MiB of leading zeros" zeros$mebibytes ""
+done
+row "CPU time per run, ratio to C (median)" cpu 0.9
+
+# The portable build's memory must not grow with the input.
+portable_peaks=$(for mebibytes in 1 10 50 100; do echo "${figure[portable,ws$mebibytes]}"; done | sort -n)
+lowest=$(head -1 <<<"$portable_peaks")
+highest=$(tail -1 <<<"$portable_peaks")
+flat=$([ $((highest - lowest)) -le 64 ] && echo ok || echo OVER)
+echo
+echo "portable peak RSS from 1 to 100 MiB of whitespace: $lowest to $highest KiB (flat within 64 KiB: $flat)"
+echo "the C baseline takes ${figure[baseline,cpu_us]} us of CPU per run; $rounds rounds of $runs runs"
