@@ -40,9 +40,8 @@ int main(int argc, char** argv)
 
     struct rusage usage;
     getrusage(RUSAGE_CHILDREN, &usage);
-    const long long microseconds =
-        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
-        usage.ru_stime.tv_usec;
+    const long long microseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+                                   usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     printf("%lld\n", microseconds);
     return 0;
 }

@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <utility>
 
+// POSIX declares environ in no header; glibc's unistd.h does, for GNU programs.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables,readability-redundant-declaration)
 extern char** environ;
 
 namespace {
@@ -56,8 +58,8 @@ std::array<int, 2> make_pipe()
 int make_scratch_file()
 {
     const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-                       "/gettoni-output-XXXXXX";
+    std::string path =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/gettoni-output-XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0) {
         throw system_error("mkstemp " + path);
