@@ -67,24 +67,28 @@ check_answer() {
     fi
 }
 
+divide() { awk -v a="$1" -v b="$2" -v digits="${3:-2}" 'BEGIN { printf "%.*f", digits, a / b }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
 instructions() {
     check_answer "$1" "$2"
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$2" 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
+# The peak of the same program on the same input varies from run to run by
+# up to about 100 KiB, so this is the median of five runs.
 peak_kib() {
     check_answer "$1" "$2"
-    /usr/bin/time -f %M "$1" <"$2" 2>&1 >/dev/null
+    for ((i = 0; i < 5; i++)); do
+        /usr/bin/time -f %M "$1" <"$2" 2>&1 >/dev/null
+    done | median
 }
 
 # CPU time of `runs` whole processes fed '17 5', in microseconds.
 runs=300
 rounds=11
 cpu_us() { "$work/runs" "$runs" "$work/short" "$1"; }
-
-divide() { awk -v a="$1" -v b="$2" -v digits="${3:-2}" 'BEGIN { printf "%.*f", digits, a / b }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A figure
 whitespace_bytes=$((10 * 1048576))
