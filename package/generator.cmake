@@ -12,14 +12,11 @@ endif()
 
 if(CPACK_GENERATOR STREQUAL "DEB")
   # Without these cpack would make a package that names no dependencies.
-  foreach(tool_and_package IN ITEMS "dpkg-shlibdeps:dpkg-dev" "file:file")
-    string(REPLACE ":" ";" tool_and_package "${tool_and_package}")
-    list(GET tool_and_package 0 tool)
-    list(GET tool_and_package 1 package)
+  foreach(tool IN ITEMS dpkg-shlibdeps file)
     find_program(found_${tool} ${tool})
     if(NOT found_${tool})
       message(FATAL_ERROR "The Debian package needs ${tool} to work out its dependencies: "
-        "install the Debian package ${package}.")
+        "install the Debian packages dpkg-dev and file.")
     endif()
   endforeach()
   set(components program debian)
