@@ -14,8 +14,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 set(GETTONI_MAINTAINER "Gli sviluppatori di gettoni <gettoni@example.org>"
   CACHE STRING "Maintainer named in the Debian package")
 
-# Seconds from 1970-01-01 to midnight UTC at the start of a date of the
-# Gregorian calendar, counting years from March so that leap days fall last.
+# Days from 1970-01-01 to a date of the Gregorian calendar, counting years
+# from March so that leap days fall last.
 function(gettoni_days_since_1970 year month day result)
   if(month LESS_EQUAL 2)
     math(EXPR year "${year} - 1")
@@ -48,11 +48,10 @@ set(changelog "")
 set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 while(news MATCHES "${heading_pattern}")
   set(version ${CMAKE_MATCH_1})
-  set(date "${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}")
   gettoni_days_since_1970(${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} days)
   math(EXPR epoch "${days} * 86400")
   if(NOT DEFINED gettoni_release_epoch)
-    set(gettoni_release_date ${date})
+    set(gettoni_release_date "${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}")
     set(gettoni_release_epoch ${epoch})
   endif()
 
