@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
+#include <cstdio>
 #include <iostream>
 #include <limits>
 
@@ -17,7 +18,24 @@ int main()
     int quota, avanzo;
 
     cout << "Numero di gettoni e di ragazzi: ";
-    if (!(cin >> gettoni >> ragazzi)) {
+    cin >> gettoni >> ragazzi;
+    const ios::iostate lettura = cin.rdstate();
+
+    // The stream reads ahead in blocks. A file given as input is put back
+    // just past what the reading took, for whatever reads the file next; a
+    // pipe or a terminal cannot take back what was read, and tellg says so.
+    cin.clear();
+    if (const streampos letto = cin.tellg(); letto != streampos(-1)) {
+        cin.seekg(letto);
+    }
+
+    // GCC's library reports a failed read() as a bad stream; LLVM's reads
+    // through C stdio, which keeps the error on stdin instead.
+    if ((lettura & ios::badbit) != 0 || ferror(stdin) != 0) {
+        cerr << "Errore: impossibile leggere dall'ingresso standard." << endl;
+        return 1;
+    }
+    if ((lettura & ios::failbit) != 0) {
         cerr << "Errore: servono due numeri interi, da -2147483648 a 2147483647." << endl;
         return 1;
     }

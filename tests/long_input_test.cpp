@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // Long input: the program reads through megabytes before and within the
-// numbers. Only the answer is checked here; what it costs in time and memory
-// belongs to the benchmark.
+// numbers, block after block. Each input is a file, so that where the reading
+// stopped is checked far past the first block too. What this costs in time
+// and memory belongs to the benchmark.
 
 #include "process.h"
 #include "texts.h"
@@ -22,19 +23,24 @@ TEST(LongInput, WhitespaceBeforeTheNumbers)
     for (std::size_t i = 0; i < (4U << 20); ++i) {
         input += kinds[i % kinds.size()];
     }
-    EXPECT_EQ(run(input + "17 5\n"), (Result{answer("3", "2"), "", 0}));
+    input += "17 5";
+    EXPECT_EQ(run(input + "\n9\n", Stdin::file),
+              (Result{answer("3", "2"), "", 0, offset_after(input)}));
 }
 
 TEST(LongInput, LeadingZeros)
 {
     const std::string zeros(1U << 20, '0');
-    EXPECT_EQ(run(zeros + "17 " + zeros + "5\n"), (Result{answer("3", "2"), "", 0}));
+    const std::string taken = zeros + "17 " + zeros + "5";
+    EXPECT_EQ(run(taken + " e il resto\n", Stdin::file),
+              (Result{answer("3", "2"), "", 0, offset_after(taken)}));
 }
 
 TEST(LongInput, NumberFarOutOfRange)
 {
-    EXPECT_EQ(run("1" + std::string(1U << 20, '7') + " 5\n"),
-              (Result{prompt, not_two_integers, 1}));
+    const std::string taken = "1" + std::string(1U << 20, '7');
+    EXPECT_EQ(run(taken + " 5\n", Stdin::file),
+              (Result{prompt, not_two_integers, 1, offset_after(taken)}));
 }
 
 }  // namespace

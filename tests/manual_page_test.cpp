@@ -26,7 +26,8 @@ TEST(ManualPage, QuotesThePromptAndEveryErrorMessage)
     Process groff({"groff", "-k", "-man", "-Tutf8", "-P-cbou", GETTONI_MANUAL});
     const Result page = groff.finish("");
     ASSERT_EQ(page.status, 0) << page.err;
-    for (std::string line : {prompt, not_two_integers, zero_boys, share_too_large, cannot_write}) {
+    for (std::string line :
+         {prompt, cannot_read, not_two_integers, zero_boys, share_too_large, cannot_write}) {
         // A rendered page keeps no blank or line end at the end of a line.
         while (line.back() == ' ' || line.back() == '\n') {
             line.pop_back();

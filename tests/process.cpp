@@ -69,6 +69,19 @@ int make_scratch_file()
     return fd;
 }
 
+// Writes the whole of `text` and goes back to the file's start.
+void write_all(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0) {
+            throw system_error("write");
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    lseek(fd, 0, SEEK_SET);
+}
+
 int milliseconds_until(std::chrono::steady_clock::time_point deadline)
 {
     const auto left = deadline - std::chrono::steady_clock::now();
@@ -129,16 +142,21 @@ private:
 
 bool operator==(const Result& a, const Result& b)
 {
-    return a.out == b.out && a.err == b.err && a.status == b.status;
+    return a.out == b.out && a.err == b.err && a.status == b.status && a.offset == b.offset;
 }
 
 void PrintTo(const Result& r, std::ostream* os)
 {
     *os << "{ out: " << testing::PrintToString(r.out) << ", err: " << testing::PrintToString(r.err)
-        << ", status: " << r.status << " }";
+        << ", status: " << r.status;
+    if (r.offset) {
+        *os << ", offset: " << *r.offset;
+    }
+    *os << " }";
 }
 
-Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_t file_size)
+Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_t file_size,
+                 std::string_view file_input)
 {
     // A program may exit without reading all its input; writing the rest
     // must then fail with EPIPE rather than kill the tests.
@@ -151,13 +169,29 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
     if (out == Stdout::capped_file) {
         file_ = make_scratch_file();
     }
+    if (in == Stdin::file) {
+        input_file_ = make_scratch_file();
+        write_all(input_file_, file_input);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (in == Stdin::pipe) {
+    switch (in) {
+    case Stdin::pipe:
         posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    } else {
+        break;
+    case Stdin::file:
+        posix_spawn_file_actions_adddup2(&actions, input_file_, 0);
+        break;
+    case Stdin::closed:
         posix_spawn_file_actions_addclose(&actions, 0);
+        break;
+    case Stdin::directory:
+        posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY, 0);
+        break;
+    case Stdin::write_only:
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_WRONLY, 0);
+        break;
     }
     switch (out) {
     case Stdout::pipe:
@@ -214,7 +248,7 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
 
 Process::~Process()
 {
-    for (int* fd : {&stdin_, &stdout_, &stderr_, &file_}) {
+    for (int* fd : {&stdin_, &stdout_, &stderr_, &input_file_, &file_}) {
         close_fd(*fd);
     }
     if (pid_ > 0) {
@@ -303,10 +337,17 @@ Result Process::reap()
         out_ = contents(file_);
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {out_, err_, code};
+    std::optional<off_t> offset;
+    if (input_file_ >= 0) {
+        offset = lseek(input_file_, 0, SEEK_CUR);
+    }
+    return {out_, err_, code, offset};
 }
 
 Result run(const std::string& input, Stdin in, Stdout out, std::size_t file_size)
 {
+    if (in == Stdin::file) {
+        return Process({GETTONI_PROGRAM}, in, out, file_size, input).finish("");
+    }
     return Process({GETTONI_PROGRAM}, in, out, file_size).finish(input);
 }

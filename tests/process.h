@@ -12,21 +12,25 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// What the child's standard input and output are connected to. A capped file
-// is a regular file that takes a given number of bytes; writing past them
-// fails, as on a full disk.
-enum class Stdin { pipe, closed };
+// What the child's standard input and output are connected to. An input file
+// is a regular file that holds the input, shared with the child through one
+// open file description, so that its offset tells how far the child read. A
+// capped file is a regular file that takes a given number of bytes; writing
+// past them fails, as on a full disk.
+enum class Stdin { pipe, file, closed, directory, write_only };
 enum class Stdout { pipe, dev_full, closed, capped_file };
 
 struct Result {
     std::string out;  // what reached the pipe or the capped file
     std::string err;
     int status;  // the exit status, or 128 + the signal that ended the process
+    std::optional<off_t> offset = std::nullopt;  // the input file's, once the child has ended
 };
 
 bool operator==(const Result& a, const Result& b);
@@ -34,9 +38,11 @@ void PrintTo(const Result& r, std::ostream* os);
 
 class Process {
 public:
-    // `file_size` is the capped file's size; other outputs ignore it.
+    // `file_size` is the capped file's size and `file_input` the input file's
+    // contents; other connections ignore them.
     explicit Process(std::vector<std::string> argv, Stdin in = Stdin::pipe,
-                     Stdout out = Stdout::pipe, std::size_t file_size = 0);
+                     Stdout out = Stdout::pipe, std::size_t file_size = 0,
+                     std::string_view file_input = {});
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     ~Process();
@@ -59,12 +65,20 @@ private:
     int stdin_ = -1;
     int stdout_ = -1;
     int stderr_ = -1;
-    int file_ = -1;  // the capped file, read back once the child has ended
+    int input_file_ = -1;  // its offset is read once the child has ended
+    int file_ = -1;        // the capped file, read back once the child has ended
     std::string out_;
     std::string err_;
 };
 
-// Runs the gettoni under test on `input` to its end.
+// The offset of an input file once `taken`, from its start, has been read.
+inline off_t offset_after(const std::string& taken)
+{
+    return static_cast<off_t>(taken.size());
+}
+
+// Runs the gettoni under test on `input`, through the pipe or from the input
+// file, to its end.
 Result run(const std::string& input, Stdin in = Stdin::pipe, Stdout out = Stdout::pipe,
            std::size_t file_size = 0);
 

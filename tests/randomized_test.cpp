@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// Random inputs from a small grammar, checked against a model of the reading
-// rules that shares nothing with the stream extraction the program uses.
+// Random inputs from a small grammar, given as files, checked against a model
+// of the reading rules that shares nothing with the stream extraction the
+// program uses: the answer, and where in the file the reading stopped.
 
 #include "process.h"
 #include "texts.h"
@@ -51,22 +52,25 @@ std::optional<std::int64_t> scan_integer(const std::string& text, std::size_t& a
     return value;
 }
 
+// What the program does with `input` given as a file, down to the offset
+// where its reading stopped.
 Result model(const std::string& input)
 {
     std::size_t at = 0;
     const auto gettoni = scan_integer(input, at);
     const auto ragazzi = gettoni ? scan_integer(input, at) : std::nullopt;
+    const auto offset = static_cast<off_t>(at);
     if (!ragazzi) {
-        return {prompt, not_two_integers, 1};
+        return {prompt, not_two_integers, 1, offset};
     }
     if (*ragazzi == 0) {
-        return {prompt, zero_boys, 1};
+        return {prompt, zero_boys, 1, offset};
     }
     const std::int64_t quota = *gettoni / *ragazzi;
     if (quota > INT32_MAX) {
-        return {prompt, share_too_large, 1};
+        return {prompt, share_too_large, 1, offset};
     }
-    return {answer(std::to_string(quota), std::to_string(*gettoni % *ragazzi)), "", 0};
+    return {answer(std::to_string(quota), std::to_string(*gettoni % *ragazzi)), "", 0, offset};
 }
 
 // Each part draws its random choices in separate statements, so that one seed
@@ -187,7 +191,7 @@ TEST(Randomized, MatchesModel)
     Grammar grammar(seed);
     for (std::uint64_t i = 0; i < cases && !HasFailure(); ++i) {
         const std::string input = grammar.input();
-        EXPECT_EQ(run(input), model(input))
+        EXPECT_EQ(run(input, Stdin::file), model(input))
             << "case " << i << ", input: " << testing::PrintToString(input);
     }
 }

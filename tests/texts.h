@@ -15,6 +15,7 @@ inline const std::string not_two_integers =
 inline const std::string zero_boys = "Errore: il numero di ragazzi non può essere zero.\n";
 inline const std::string share_too_large =
     "Errore: la quota di ogni ragazzo supera 2147483647 gettoni.\n";
+inline const std::string cannot_read = "Errore: impossibile leggere dall'ingresso standard.\n";
 inline const std::string cannot_write = "Errore: impossibile scrivere sull'uscita standard.\n";
 
 // The first result line, and the whole standard output of a complete run.
