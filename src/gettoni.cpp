@@ -19,23 +19,24 @@ int main()
 
     cout << "Numero di gettoni e di ragazzi: ";
     cin >> gettoni >> ragazzi;
-    const ios::iostate lettura = cin.rdstate();
 
     // The stream reads ahead in blocks. A file given as input is put back
     // just past what the reading took, for whatever reads the file next; a
-    // pipe or a terminal cannot take back what was read, and tellg says so.
-    cin.clear();
-    if (const streampos letto = cin.tellg(); letto != streampos(-1)) {
-        cin.seekg(letto);
+    // pipe or a terminal cannot take back what was read, and answers -1. The
+    // buffer is asked rather than the stream, which answers nothing once a
+    // read has failed.
+    if (const streampos letto = cin.rdbuf()->pubseekoff(0, ios::cur, ios::in);
+        letto != streampos(-1)) {
+        cin.rdbuf()->pubseekpos(letto, ios::in);
     }
 
     // GCC's library reports a failed read() as a bad stream; LLVM's reads
     // through C stdio, which keeps the error on stdin instead.
-    if ((lettura & ios::badbit) != 0 || ferror(stdin) != 0) {
+    if (cin.bad() || ferror(stdin) != 0) {
         cerr << "Errore: impossibile leggere dall'ingresso standard." << endl;
         return 1;
     }
-    if ((lettura & ios::failbit) != 0) {
+    if (!cin) {
         cerr << "Errore: servono due numeri interi, da -2147483648 a 2147483647." << endl;
         return 1;
     }
