@@ -238,14 +238,14 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, WriteFailures, testing::ValuesIn(write_failur
 // so read it while the program is still waiting for its first byte.
 TEST(Dialogue, PromptIsShownBeforeAnyInput)
 {
-    Process gettoni({GETTONI_PROGRAM});
+    Process gettoni(gettoni_command());
     EXPECT_EQ(gettoni.read_output(prompt.size(), std::chrono::seconds(10)), prompt);
     EXPECT_EQ(gettoni.finish("17 5\n"), (Result{answer("3", "2"), "", 0}));
 }
 
 TEST(Dialogue, IgnoresCommandLineArguments)
 {
-    Process gettoni({GETTONI_PROGRAM, "--help", "0", "x"});
+    Process gettoni(gettoni_command({"--help", "0", "x"}));
     EXPECT_EQ(gettoni.finish("17 5\n"), (Result{answer("3", "2"), "", 0}));
 }
 

@@ -29,7 +29,7 @@ TEST(ManualPage, QuotesThePromptAndEveryErrorMessage)
     for (std::string line :
          {prompt, cannot_read, not_two_integers, zero_boys, share_too_large, cannot_write}) {
         // A rendered page keeps no blank or line end at the end of a line.
-        while (line.back() == ' ' || line.back() == '\n') {
+        while (line.back() == ' ' || line.back() == '\r' || line.back() == '\n') {
             line.pop_back();
         }
         EXPECT_NE(page.out.find(line), std::string::npos)

@@ -344,10 +344,21 @@ Result Process::reap()
     return {out_, err_, code, offset};
 }
 
+std::vector<std::string> gettoni_command(std::vector<std::string> arguments)
+{
+    std::vector<std::string> command;
+    if (const std::string launcher = GETTONI_LAUNCHER; !launcher.empty()) {
+        command.push_back(launcher);
+    }
+    command.emplace_back(GETTONI_PROGRAM);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
 Result run(const std::string& input, Stdin in, Stdout out, std::size_t file_size)
 {
     if (in == Stdin::file) {
-        return Process({GETTONI_PROGRAM}, in, out, file_size, input).finish("");
+        return Process(gettoni_command(), in, out, file_size, input).finish("");
     }
-    return Process({GETTONI_PROGRAM}, in, out, file_size).finish(input);
+    return Process(gettoni_command(), in, out, file_size).finish(input);
 }

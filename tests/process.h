@@ -77,6 +77,10 @@ inline off_t offset_after(const std::string& taken)
     return static_cast<off_t>(taken.size());
 }
 
+// The command that starts the gettoni under test with `arguments`: the
+// program, after its launcher when it has one.
+std::vector<std::string> gettoni_command(std::vector<std::string> arguments = {});
+
 // Runs the gettoni under test on `input`, through the pipe or from the input
 // file, to its end.
 Result run(const std::string& input, Stdin in = Stdin::pipe, Stdout out = Stdout::pipe,

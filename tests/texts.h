@@ -9,24 +9,30 @@
 
 #include <string>
 
+// The line end that the program's platform writes: a newline, or CR and
+// newline on Windows, where the C runtime translates it.
+inline const std::string line_end = GETTONI_CRLF ? "\r\n" : "\n";
+
 inline const std::string prompt = "Numero di gettoni e di ragazzi: ";
+inline const std::string cannot_read =
+    "Errore: impossibile leggere dall'ingresso standard." + line_end;
 inline const std::string not_two_integers =
-    "Errore: servono due numeri interi, da -2147483648 a 2147483647.\n";
-inline const std::string zero_boys = "Errore: il numero di ragazzi non può essere zero.\n";
+    "Errore: servono due numeri interi, da -2147483648 a 2147483647." + line_end;
+inline const std::string zero_boys = "Errore: il numero di ragazzi non può essere zero." + line_end;
 inline const std::string share_too_large =
-    "Errore: la quota di ogni ragazzo supera 2147483647 gettoni.\n";
-inline const std::string cannot_read = "Errore: impossibile leggere dall'ingresso standard.\n";
-inline const std::string cannot_write = "Errore: impossibile scrivere sull'uscita standard.\n";
+    "Errore: la quota di ogni ragazzo supera 2147483647 gettoni." + line_end;
+inline const std::string cannot_write =
+    "Errore: impossibile scrivere sull'uscita standard." + line_end;
 
 // The first result line, and the whole standard output of a complete run.
 inline std::string share_line(const std::string& quota)
 {
-    return "Ad ogni ragazzo spettano " + quota + " gettoni \n";
+    return "Ad ogni ragazzo spettano " + quota + " gettoni " + line_end;
 }
 
 inline std::string answer(const std::string& quota, const std::string& avanzo)
 {
-    return prompt + share_line(quota) + "e ne avanzano " + avanzo + "\n";
+    return prompt + share_line(quota) + "e ne avanzano " + avanzo + line_end;
 }
 
 #endif

@@ -1,0 +1,28 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# Starts and stops the wineserver that the tests of a Windows program share,
+# in the prefix that WINEPREFIX names:
+#
+#   wine.sh start WINESERVER WINE
+#   wine.sh stop WINESERVER
+#
+# The server, and the processes that wine starts with a new prefix, outlive
+# this script; ctest waits until every copy of a test's output is closed, so
+# they get a log file instead.
+set -eu
+
+case $1 in
+start)
+    mkdir -p "$WINEPREFIX"
+    "$2" -k 2>/dev/null || true
+    if ! { "$2" -p && "$3" wineboot --init; } </dev/null >"$WINEPREFIX.log" 2>&1; then
+        cat "$WINEPREFIX.log" >&2
+        exit 1
+    fi
+    ;;
+stop)
+    "$2" -k
+    ;;
+esac
