@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: MIT
 #
 # `cpack` in a build tree makes the package that the build is for: a Debian
-# package from the release build, an archive from the portable build. Both are
-# reproducible: their files, modes and time stamps depend on the source alone.
+# package from the release build, an archive from the portable build, a zip
+# from the Windows build. All are reproducible: their files, modes and time
+# stamps depend on the source alone.
 
-if(GETTONI_PORTABLE)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+elseif(GETTONI_PORTABLE)
   set(CPACK_GENERATOR TGZ)
 else()
   set(CPACK_GENERATOR DEB)
@@ -33,5 +36,6 @@ set(CPACK_GETTONI_RELEASE_EPOCH "${gettoni_release_epoch}")
 set(CPACK_GETTONI_STRIP "${CMAKE_STRIP}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/generator.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/stage.cmake")
-set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-member-modes.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-member-modes.cmake"
+  "${CMAKE_CURRENT_LIST_DIR}/archives.cmake")
 include(CPack)
