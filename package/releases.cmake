@@ -4,9 +4,9 @@
 # NEWS is the one record of releases, newest first. From it come the date
 # that the manual page shows, the time stamp that the packages carry unless
 # SOURCE_DATE_EPOCH says otherwise, and the Debian changelog; from LICENSE
-# comes the Debian copyright file. Sets gettoni_release_date and
-# gettoni_release_epoch, and writes debian/changelog and debian/copyright in
-# the build tree.
+# comes the Debian copyright file. Sets gettoni_release_date,
+# gettoni_release_epoch and gettoni_copyright (the holders, as LICENSE names
+# them), and writes debian/changelog and debian/copyright in the build tree.
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/NEWS" "${PROJECT_SOURCE_DIR}/LICENSE")
@@ -85,7 +85,7 @@ file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
 if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*)$")
   message(FATAL_ERROR "LICENSE has no copyright line followed by the licence's text")
 endif()
-set(holders "${CMAKE_MATCH_1}")
+set(gettoni_copyright "${CMAKE_MATCH_1}")
 string(STRIP "${CMAKE_MATCH_2}" terms)
 string(REPLACE "\n\n" "\n.\n" terms "${terms}")
 string(REPLACE "\n" "\n " terms "${terms}")
@@ -94,7 +94,7 @@ file(WRITE "${PROJECT_BINARY_DIR}/debian/copyright"
   "Upstream-Name: ${PROJECT_NAME}\n"
   "\n"
   "Files: *\n"
-  "Copyright: ${holders}\n"
+  "Copyright: ${gettoni_copyright}\n"
   "License: MIT\n"
   "\n"
   "License: MIT\n"

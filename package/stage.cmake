@@ -5,7 +5,7 @@
 
 file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(path IN LISTS staged)
-  if(path MATCHES "/bin/[^/]+$")
+  if(path MATCHES "/bin/[^/]+$|\\.exe$")
     # As Debian strips programs: no symbols, and neither the compilers'
     # version strings nor the notes section.
     execute_process(

@@ -1,0 +1,27 @@
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (the package
+# g++-mingw-w64-x86-64-win32), and runs what it builds under wine.
+#
+# The compiler comes in two thread models. The win32 one is used: the
+# program has a single thread, and this model builds the C++ runtime on
+# Windows' own primitives, where the posix one would link winpthreads into
+# the program as well. Either needs no DLL beyond Windows' own once the
+# runtime is linked statically.
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(mingw x86_64-w64-mingw32)
+find_program(CMAKE_CXX_COMPILER ${mingw}-g++-win32 REQUIRED)
+find_program(CMAKE_RC_COMPILER ${mingw}-windres REQUIRED)
+find_program(CMAKE_CROSSCOMPILING_EMULATOR wine REQUIRED)
+
+# Headers and libraries come from the MinGW-w64 tree, programs such as groff
+# from this machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${mingw})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
