@@ -45,7 +45,6 @@ run("${CTEST}" --test-dir "${build}" --parallel ${cores} --output-on-failure --n
 message(STATUS "distcheck: installing into ${stage}")
 set(ENV{DESTDIR} "${stage}")
 run("${CMAKE_COMMAND}" --install "${build}")
-unset(ENV{DESTDIR})
 set(program "${stage}${prefix}/bin/gettoni")
 file(WRITE "${WORK_DIR}/17-5" "17 5\n")
 execute_process(COMMAND "${program}" INPUT_FILE "${WORK_DIR}/17-5"
@@ -58,6 +57,7 @@ message(STATUS "distcheck: the installed ${program} answers 17 5")
 
 message(STATUS "distcheck: uninstalling")
 run("${CMAKE_COMMAND}" --build "${build}" --target uninstall)
+unset(ENV{DESTDIR})
 file(GLOB_RECURSE left LIST_DIRECTORIES false "${stage}/*")
 if(IS_DIRECTORY "${stage}${prefix}/${OWN_DIRECTORY}")
   list(APPEND left "${stage}${prefix}/${OWN_DIRECTORY}/")

@@ -3,8 +3,9 @@
 #
 # Run by the uninstall target: removes every file that the last
 # `cmake --install` from this build tree put in place, as its
-# install_manifest.txt lists them, under DESTDIR too, and then the
-# project's own directory for documents once it is empty. Nothing else goes:
+# install_manifest.txt lists them, and then the project's own directory for
+# documents once it is empty. The manifest leaves DESTDIR out, so an install
+# into a staging directory is uninstalled with the same DESTDIR. Nothing else goes:
 # no file that the install did not put there, and no directory that other
 # programs share, such as bin or share/man/man1.
 #
@@ -16,11 +17,14 @@ if(NOT EXISTS "${MANIFEST}")
 endif()
 
 file(STRINGS "${MANIFEST}" installed)
+list(TRANSFORM installed PREPEND "$ENV{DESTDIR}")
 set(own_directories "")
+set(removed 0)
 foreach(path IN LISTS installed)
   if(IS_SYMLINK "${path}" OR EXISTS "${path}")
     file(REMOVE "${path}")
     message(STATUS "Removed ${path}")
+    math(EXPR removed "${removed} + 1")
   else()
     message(STATUS "Already gone: ${path}")
   endif()
@@ -29,6 +33,11 @@ foreach(path IN LISTS installed)
     list(APPEND own_directories "${directory}")
   endif()
 endforeach()
+
+if(removed EQUAL 0)
+  message(FATAL_ERROR "None of the files that the last install from this build tree put in "
+    "place is there. If it went into a staging directory, set DESTDIR to it again.")
+endif()
 
 list(REMOVE_DUPLICATES own_directories)
 foreach(directory IN LISTS own_directories)
