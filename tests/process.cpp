@@ -346,10 +346,7 @@ Result Process::reap()
 
 std::vector<std::string> gettoni_command(std::vector<std::string> arguments)
 {
-    std::vector<std::string> command;
-    if (const std::string launcher = GETTONI_LAUNCHER; !launcher.empty()) {
-        command.push_back(launcher);
-    }
+    std::vector<std::string> command = GETTONI_LAUNCHER;
     command.emplace_back(GETTONI_PROGRAM);
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;

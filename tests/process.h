@@ -78,7 +78,7 @@ inline off_t offset_after(const std::string& taken)
 }
 
 // The command that starts the gettoni under test with `arguments`: the
-// program, after its launcher when it has one.
+// program, after its launcher and the launcher's arguments when it has one.
 std::vector<std::string> gettoni_command(std::vector<std::string> arguments = {});
 
 // Runs the gettoni under test on `input`, through the pipe or from the input

@@ -22,6 +22,9 @@ done
 
 WINEPREFIX=$(mktemp -d)
 export WINEPREFIX WINEDEBUG=-all
+# As in the suite, with address space randomization off, which now and then
+# keeps wine from starting at all.
+wine="setarch -R wine"
 socket=gettoni-console-check-$$
 tmux_() { tmux -L "$socket" "$@"; }
 finish() {
@@ -30,7 +33,7 @@ finish() {
     rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
-wine wineboot --init </dev/null >/dev/null 2>&1
+$wine wineboot --init </dev/null >/dev/null 2>&1
 
 tmux_ -f /dev/null new-session -d -s check -x 100 -y 20 -c "$build" \
     env -i PATH="$PATH" HOME="$HOME" TERM=xterm-256color LANG=C.UTF-8 \
@@ -66,7 +69,7 @@ closing_line='Premi Invio per chiudere la finestra\.'
 # the console's own again afterwards, and the program does not wait.
 for page in 850 437 1252; do
     fresh_screen
-    type_line "wine cmd /c 'codepage.exe $page & gettoni.exe & codepage.exe'; echo fine"
+    type_line "$wine cmd /c 'codepage.exe $page & gettoni.exe & codepage.exe'; echo fine"
     wait_for '^Numero di gettoni e di ragazzi:$'
     type_line "17 0"
     wait_for '^fine$'
@@ -88,7 +91,7 @@ for case in "17 0:1:^Errore: il numero di ragazzi non può essere zero\.$" \
     status=${rest%%:*}
     expected=${rest#*:}
     fresh_screen
-    type_line 'wine gettoni.exe; echo "stato $?"'
+    type_line "$wine gettoni.exe; echo \"stato \$?\""
     wait_for '^Numero di gettoni e di ragazzi:$'
     type_line "$answer"
     wait_for "$closing_line"

@@ -16,7 +16,14 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(mingw x86_64-w64-mingw32)
 find_program(CMAKE_CXX_COMPILER ${mingw}-g++-win32 REQUIRED)
 find_program(CMAKE_RC_COMPILER ${mingw}-windres REQUIRED)
-find_program(CMAKE_CROSSCOMPILING_EMULATOR wine REQUIRED)
+
+# Programs built here run under wine, with address space randomization off:
+# now and then it puts something where wine must map Windows' shared data,
+# and wine then fails to start ("failed to map the shared user data"), about
+# once in a thousand starts on a busy machine. setarch comes with Linux.
+find_program(GETTONI_WINE wine REQUIRED)
+find_program(GETTONI_SETARCH setarch REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${GETTONI_SETARCH};-R;${GETTONI_WINE}")
 
 # Headers and libraries come from the MinGW-w64 tree, programs such as groff
 # from this machine.
