@@ -4,8 +4,8 @@
 # Run by cpack once an archive is made. cpack packs the staged files in the
 # order that the file system lists them and records who owns them, so its
 # bytes would depend on the file system and on the user who builds. The
-# staged folder is packed again here: names in a fixed order, every entry
-# owned by root, or by nobody in a zip, which needs no owner; every time
+# staged folder is packed again here: names in a fixed order; every entry
+# owned by root, or, in a zip, which needs no owner, by no one; every time
 # stamp the package's own; modes as the install set them, directories 0755;
 # and gzip without a name or a time stamp.
 
