@@ -39,6 +39,9 @@ tmux_ -f /dev/null new-session -d -s check -x 100 -y 20 -c "$build" \
     env -i PATH="$PATH" HOME="$HOME" TERM=xterm-256color LANG=C.UTF-8 \
     WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all PS1='$ ' bash --norc --noprofile
 screen() { tmux_ capture-pane -p -t check | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+# Whether a line of the screen matches; the screen is read whole first, as
+# grep -q stops at its match.
+on_screen() { grep -q -- "$1" <<<"$(screen)"; }
 failed() {
     echo "console-check: $*; the screen:" >&2
     screen >&2
@@ -47,7 +50,7 @@ failed() {
 # Waits up to ten seconds for a line of the screen to match.
 wait_for() {
     for _ in $(seq 100); do
-        screen | grep -q -- "$1" && return 0
+        on_screen "$1" && return 0
         sleep 0.1
     done
     failed "nothing on the screen matches '$1'"
@@ -74,11 +77,11 @@ for page in 850 437 1252; do
     type_line "17 0"
     wait_for '^fine$'
     show "through cmd, on code page $page, typing 17 0"
-    screen | grep -q '^Errore: il numero di ragazzi non può essere zero\.$' ||
+    on_screen '^Errore: il numero di ragazzi non può essere zero\.$' ||
         failed "the zero-boys message does not read right on code page $page"
     [ "$(screen | grep -x '[0-9]*' | tr '\n' ' ')" = "$page $page " ] ||
         failed "the console does not have code page $page after the program"
-    ! screen | grep -q "$closing_line" || failed "the program waits on a shared console"
+    ! on_screen "$closing_line" || failed "the program waits on a shared console"
 done
 
 # Straight from the terminal, in a console of its own: after the answer or
@@ -97,16 +100,16 @@ for case in "17 0:1:^Errore: il numero di ragazzi non può essere zero\.$" \
     wait_for "$closing_line"
     sleep 1
     show "straight from the terminal, typing $answer, a second later"
-    screen | grep -q -- "$expected" || failed "the answer to $answer is not on the screen"
+    on_screen "$expected" || failed "the answer to $answer is not on the screen"
     if [ "$answer" = "17 5" ]; then
-        screen | grep -q '^Ad ogni ragazzo spettano 3 gettoni$' ||
+        on_screen '^Ad ogni ragazzo spettano 3 gettoni$' ||
             failed "the first result line is not on the screen"
     fi
-    ! screen | grep -q '^stato' || failed "the program did not wait for Enter"
+    ! on_screen '^stato' || failed "the program did not wait for Enter"
     tmux_ send-keys -t check Enter
     wait_for '^stato'
     show "after one more Enter"
-    screen | grep -q "^stato $status\$" || failed "the program did not exit with status $status"
+    on_screen "^stato $status\$" || failed "the program did not exit with status $status"
 done
 
 echo "console-check: all checks passed"
