@@ -3,12 +3,16 @@
 # SPDX-License-Identifier: MIT
 #
 # Builds the Debian package's build (preset release), the portable build and
-# the libc++ build, and a C program doing the same dialogue with stdio, then
-# measures one run of each and prints every figure with its ratio to the C
-# program. Instructions are counted by callgrind, so they repeat from run to
-# run; peak resident memory comes from GNU time; CPU time is user plus system
-# of whole processes, as the median ratio over rounds that alternate between
-# each build and the C program. The targets are the portable build's.
+# the libc++ build, a C program doing the same dialogue with stdio, and the
+# floor: an empty main that includes <iostream>, built as the portable
+# program is. It then measures one run of each and prints every figure with
+# its ratio to the C program. Instructions are counted by callgrind, so they
+# repeat from run to run; peak resident memory comes from GNU time; CPU time
+# is user plus system of whole processes, as the median ratio over rounds
+# that alternate between each build and the C program, and minor page faults
+# are those of the same runs. Every program runs with the same small, fixed
+# environment, since glibc's start-up does work for each variable. The
+# targets are the portable build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,15 +33,18 @@ for preset in release portable libcxx; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" --target gettoni >/dev/null
 done
+cmake --build --preset portable --target startup_floor >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/baseline" bench/baseline.c
 cc -O2 -o "$work/runs" bench/runs.c
 
-names=(baseline release portable libcxx)
+names=(baseline release portable floor libcxx)
 declare -A program=([baseline]="$work/baseline" [release]=build/release/gettoni
-    [portable]=build/portable/gettoni [libcxx]=build/libcxx/gettoni)
+    [portable]=build/portable/gettoni [floor]=build/portable/startup_floor
+    [libcxx]=build/libcxx/gettoni)
+fixed_environment=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8)
 
 # Inputs: the two numbers alone; after N MiB of every whitespace kind in turn;
 # and as one number written with N MiB of leading zeros, then the other.
@@ -58,9 +65,11 @@ for mebibytes in 1 16 64; do
 done
 
 expected=$'Numero di gettoni e di ragazzi: Ad ogni ragazzo spettano 3 gettoni \ne ne avanzano 2'
+# The floor answers nothing, and is not asked to.
 check_answer() {
+    [ "$1" != "${program[floor]}" ] || return 0
     local got
-    got=$("$1" <"$2")
+    got=$("${fixed_environment[@]}" "$1" <"$2")
     if [ "$got" != "$expected" ]; then
         echo "bench/run.sh: wrong answer from $1 for $2: $got" >&2
         exit 1
@@ -72,7 +81,8 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 instructions() {
     check_answer "$1" "$2"
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$2" 2>&1 >/dev/null |
+    "${fixed_environment[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" \
+        <"$2" 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
@@ -81,20 +91,28 @@ instructions() {
 peak_kib() {
     check_answer "$1" "$2"
     for ((i = 0; i < 5; i++)); do
-        /usr/bin/time -f %M "$1" <"$2" 2>&1 >/dev/null
+        "${fixed_environment[@]}" /usr/bin/time -f %M "$1" <"$2" 2>&1 >/dev/null
     done | median
 }
 
-# CPU time of `runs` whole processes fed '17 5', in microseconds.
+# CPU time of `runs` whole processes fed '17 5', in microseconds, and the
+# minor page faults of each, on average.
 runs=300
 rounds=11
-cpu_us() { "$work/runs" "$runs" "$work/short" "$1"; }
+cpu_us() { "$work/runs" "$runs" "$work/short" "$1" | cut -d' ' -f1; }
+faults() { "$work/runs" "$runs" "$work/short" "$1" | cut -d' ' -f2; }
 
 declare -A figure
 whitespace_bytes=$((10 * 1048576))
 for name in "${names[@]}"; do
     bin=${program[$name]}
     figure[$name,instructions]=$(instructions "$bin" "$work/short")
+    figure[$name,short]=$(peak_kib "$bin" "$work/short")
+    figure[$name,faults]=$(faults "$bin")
+    # What the floor would do with input is not a figure of its own.
+    if [ "$name" = floor ]; then
+        continue
+    fi
     long=$(instructions "$bin" "$work/ws10")
     figure[$name,per_byte]=$(divide $((long - figure[$name,instructions])) $whitespace_bytes 1)
     for mebibytes in 1 10 50 100; do
@@ -132,8 +150,8 @@ figure[baseline,cpu_us]=$(divide "$base_cpu" $runs 0)
 row() {
     local label=$1 key=$2 target=$3 cells=() verdict=""
     for name in "${names[@]}"; do
-        local value=${figure[$name,$key]}
-        if [ "$name" = baseline ] || [ "$key" = cpu ]; then
+        local value=${figure[$name,$key]:--}
+        if [ "$name" = baseline ] || [ "$key" = cpu ] || [ "$value" = - ]; then
             cells+=("$value")
         else
             cells+=("$value ($(divide "$value" "${figure[baseline,$key]}")x)")
@@ -143,19 +161,22 @@ row() {
         verdict=$(awk -v v="${figure[portable,$key]}" -v t="$target" \
             'BEGIN { print (v <= t ? "ok" : "OVER") }')
     fi
-    printf '%-40s %12s %20s %18s %20s %8s %s\n' "$label" "${cells[@]}" "$target" "$verdict"
+    printf '%-40s %10s %18s %16s %16s %18s %7s %s\n' "$label" "${cells[@]}" "$target" "$verdict"
 }
 
-printf '%-40s %12s %20s %18s %20s %8s\n' measure "C baseline" "release (.deb)" portable libcxx target
-row "instructions, one run on '17 5'" instructions 130000
+printf '%-40s %10s %18s %16s %16s %18s %7s\n' measure "C baseline" "release (.deb)" portable \
+    "floor" libcxx target
+row "instructions, one run on '17 5'" instructions 125000
 row "instructions per byte of whitespace" per_byte 13
+row "peak RSS (KiB), one run on '17 5'" short 640
 for mebibytes in 1 10 50 100; do
-    row "peak RSS (KiB), $mebibytes MiB of whitespace" ws$mebibytes 1280
+    row "peak RSS (KiB), $mebibytes MiB of whitespace" ws$mebibytes 640
 done
 for mebibytes in 1 16 64; do
     row "peak RSS (KiB), $mebibytes MiB of leading zeros" zeros$mebibytes ""
 done
-row "CPU time per run, ratio to C (median)" cpu 0.9
+row "CPU time per run, ratio to C (median)" cpu 0.75
+row "minor page faults per run" faults ""
 
 # The portable build's memory must not grow with the input.
 portable_peaks=$(for mebibytes in 1 10 50 100; do echo "${figure[portable,ws$mebibytes]}"; done | sort -n)

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// Runs a program COUNT times, each with standard input from INPUT and
-// standard output on /dev/null, and prints the CPU time that the runs took,
-// user plus system, in microseconds. Every run is a whole process, so the
-// figure includes loading and starting the program.
+// Runs a program COUNT times, each with standard input from INPUT, standard
+// output on /dev/null and the benchmark's small fixed environment, and prints
+// the CPU time that the runs took, user plus system, in microseconds, and
+// their minor page faults, on average per run. Every run is a whole process,
+// so the figures include loading and starting the program.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,8 +13,6 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 int main(int argc, char** argv)
 {
@@ -23,6 +22,9 @@ int main(int argc, char** argv)
     }
     const long count = strtol(argv[1], NULL, 10);
     char* program[] = {argv[3], NULL};
+    // glibc's start-up does work for each variable, so every program gets
+    // the same few.
+    char* environment[] = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", NULL};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -31,7 +33,7 @@ int main(int argc, char** argv)
     for (long i = 0; i < count; ++i) {
         pid_t pid;
         int status;
-        if (posix_spawn(&pid, argv[3], &actions, NULL, program, environ) != 0 ||
+        if (posix_spawn(&pid, argv[3], &actions, NULL, program, environment) != 0 ||
             waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             fprintf(stderr, "runs: %s did not run to a successful end\n", argv[3]);
             return 1;
@@ -42,6 +44,6 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_CHILDREN, &usage);
     const long long microseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
                                    usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-    printf("%lld\n", microseconds);
+    printf("%lld %.1f\n", microseconds, (double)usage.ru_minflt / (double)count);
     return 0;
 }
