@@ -5,9 +5,9 @@
 # `cmake --install` from this build tree put in place, as its
 # install_manifest.txt lists them, and then the project's own directory for
 # documents once it is empty. The manifest leaves DESTDIR out, so an install
-# into a staging directory is uninstalled with the same DESTDIR. Nothing else goes:
-# no file that the install did not put there, and no directory that other
-# programs share, such as bin or share/man/man1.
+# into a staging directory is uninstalled with the same DESTDIR. Nothing else
+# goes: no file that the install did not put there, and no directory that
+# other programs share, such as bin or share/man/man1.
 #
 #   cmake -DMANIFEST=.../install_manifest.txt -DOWN_DIRECTORY=share/doc/gettoni -P uninstall.cmake
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,136 +30,118 @@ std::string row_name(const testing::TestParamInfo<Row>& row)
 }
 
 // ---------------------------------------------------------------------------
-// Inputs that yield two integers and a defined division.
+// The answer to each input, whether it yields a share or a refusal.
 //
-// Each input in this table and the next is split where the reading stops:
-// `taken` is what it reads and `left` what it leaves. From a pipe, what the
-// program read ahead is gone; from a file, the offset must be just past
-// `taken` when the program ends, so that whoever reads the file next gets
-// `left`.
+// Each input is split where the reading stops: `taken` is what it reads and
+// `left` what it leaves. From a pipe, what the program read ahead is gone;
+// from a file, the offset must be just past `taken` when the program ends,
+// so that whoever reads the file next gets `left`.
 
-struct Share {
+struct Input {
     const char* name;
     std::string taken;
     std::string left;
-    std::string quota;
-    std::string avanzo;
+    Result expected;  // through a pipe
 };
 
-void PrintTo(const Share& row, std::ostream* os)
+void PrintTo(const Input& row, std::ostream* os)
 {
     *os << testing::PrintToString(row.taken + row.left);
 }
 
-class Shares : public testing::TestWithParam<Share> {};
+class Inputs : public testing::TestWithParam<Input> {};
 
-TEST_P(Shares, PrintsQuotaAndRemainder)
+TEST_P(Inputs, ThroughAPipe)
 {
-    const Share& c = GetParam();
-    EXPECT_EQ(run(c.taken + c.left), (Result{answer(c.quota, c.avanzo), "", 0}));
+    const Input& c = GetParam();
+    EXPECT_EQ(run(c.taken + c.left), c.expected);
 }
 
-TEST_P(Shares, LeaveTheRestOfAFileUnread)
+TEST_P(Inputs, FromAFileLeavingTheRestUnread)
 {
-    const Share& c = GetParam();
-    EXPECT_EQ(run(c.taken + c.left, Stdin::file),
-              (Result{answer(c.quota, c.avanzo), "", 0, offset_after(c.taken)}));
+    const Input& c = GetParam();
+    Result expected = c.expected;
+    expected.offset = offset_after(c.taken);
+    EXPECT_EQ(run(c.taken + c.left, Stdin::file), expected);
 }
 
-const std::vector<Share> shares = {
+// Inputs that yield two integers and a defined division.
+Input share(const char* name, std::string taken, std::string left, const std::string& quota,
+            const std::string& avanzo)
+{
+    return {name, std::move(taken), std::move(left), Result{answer(quota, avanzo), "", 0}};
+}
+
+const std::vector<Input> shares = {
     // Truncation toward zero; the remainder takes the sign of the tokens.
-    {"Uneven", "17 5", "\n", "3", "2"},
-    {"Exact", "15 5", "\n", "3", "0"},
-    {"QuotaOneStaysPlural", "6 5", "\n", "1", "1"},
-    {"FewerTokensThanBoys", "3 5", "\n", "0", "3"},
-    {"NoTokens", "0 5", "\n", "0", "0"},
-    {"NegativeTokens", "-17 5", "\n", "-3", "-2"},
-    {"NegativeBoys", "17 -5", "\n", "-3", "2"},
-    {"BothNegative", "-17 -5", "\n", "3", "-2"},
-    {"OneBoy", "17 1", "\n", "17", "0"},
-    {"MinusOneBoy", "17 -1", "\n", "-17", "0"},
+    share("Uneven", "17 5", "\n", "3", "2"),
+    share("Exact", "15 5", "\n", "3", "0"),
+    share("QuotaOneStaysPlural", "6 5", "\n", "1", "1"),
+    share("FewerTokensThanBoys", "3 5", "\n", "0", "3"),
+    share("NoTokens", "0 5", "\n", "0", "0"),
+    share("NegativeTokens", "-17 5", "\n", "-3", "-2"),
+    share("NegativeBoys", "17 -5", "\n", "-3", "2"),
+    share("BothNegative", "-17 -5", "\n", "3", "-2"),
+    share("OneBoy", "17 1", "\n", "17", "0"),
+    share("MinusOneBoy", "17 -1", "\n", "-17", "0"),
     // How the two numbers may be written.
-    {"TwoLines", "17\n5", "\n", "3", "2"},
-    {"BlanksAndTabsFirst", " \t 17\t \t5", "\n", "3", "2"},
-    {"EveryWhitespaceKind", "\n\r\v\f 17 \t\n\r\v\f5", "", "3", "2"},
-    {"CarriageReturnLineEnds", "17\r\n5", "\r\n", "3", "2"},
-    {"NoFinalLineEnd", "17 5", "", "3", "2"},
-    {"PlusSigns", "+17 +5", "\n", "3", "2"},
-    {"LeadingZerosAreDecimal", "010 003", "\n", "3", "1"},
-    {"MinusZeroTokens", "-0 5", "\n", "0", "0"},
+    share("TwoLines", "17\n5", "\n", "3", "2"),
+    share("BlanksAndTabsFirst", " \t 17\t \t5", "\n", "3", "2"),
+    share("EveryWhitespaceKind", "\n\r\v\f 17 \t\n\r\v\f5", "", "3", "2"),
+    share("CarriageReturnLineEnds", "17\r\n5", "\r\n", "3", "2"),
+    share("NoFinalLineEnd", "17 5", "", "3", "2"),
+    share("PlusSigns", "+17 +5", "\n", "3", "2"),
+    share("LeadingZerosAreDecimal", "010 003", "\n", "3", "1"),
+    share("MinusZeroTokens", "-0 5", "\n", "0", "0"),
     // Reading stops at the first character that cannot continue a number.
-    {"DecimalPointEndsSecondNumber", "17 5", ".9\n", "3", "2"},
-    {"LetterEndsSecondNumber", "17 5", "abc\n", "3", "2"},
-    {"ThirdNumberIgnored", "17 5", " 9\n", "3", "2"},
-    {"RestOfInputIgnored", "17 5", "\nciao, questo non si legge\n", "3", "2"},
-    {"HexPrefixIsNotHex", "17 5", "x1F\n", "3", "2"},
+    share("DecimalPointEndsSecondNumber", "17 5", ".9\n", "3", "2"),
+    share("LetterEndsSecondNumber", "17 5", "abc\n", "3", "2"),
+    share("ThirdNumberIgnored", "17 5", " 9\n", "3", "2"),
+    share("RestOfInputIgnored", "17 5", "\nciao, questo non si legge\n", "3", "2"),
+    share("HexPrefixIsNotHex", "17 5", "x1F\n", "3", "2"),
     // The ends of the 32-bit range.
-    {"LargestTokens", "2147483647 1", "\n", "2147483647", "0"},
-    {"SmallestTokens", "-2147483648 1", "\n", "-2147483648", "0"},
-    {"SmallestTokensByLargestBoys", "-2147483648 2147483647", "\n", "-1", "-1"},
-    {"LargestTokensBySmallestBoys", "2147483647 -2147483648", "\n", "0", "2147483647"},
-    {"SmallestByMinusTwo", "-2147483648 -2", "\n", "1073741824", "0"},
+    share("LargestTokens", "2147483647 1", "\n", "2147483647", "0"),
+    share("SmallestTokens", "-2147483648 1", "\n", "-2147483648", "0"),
+    share("SmallestTokensByLargestBoys", "-2147483648 2147483647", "\n", "-1", "-1"),
+    share("LargestTokensBySmallestBoys", "2147483647 -2147483648", "\n", "0", "2147483647"),
+    share("SmallestByMinusTwo", "-2147483648 -2", "\n", "1073741824", "0"),
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, Shares, testing::ValuesIn(shares), row_name<Share>);
+INSTANTIATE_TEST_SUITE_P(Shares, Inputs, testing::ValuesIn(shares), row_name<Input>);
 
-// ---------------------------------------------------------------------------
 // Inputs the program refuses. Each ends with one line on standard error and
 // exit status 1; standard output holds the prompt and nothing more.
-
-struct Refusal {
-    const char* name;
-    std::string taken;
-    std::string left;
-    std::string message;
-};
-
-void PrintTo(const Refusal& row, std::ostream* os)
+Input refusal(const char* name, std::string taken, std::string left, const std::string& message)
 {
-    *os << testing::PrintToString(row.taken + row.left);
+    return {name, std::move(taken), std::move(left), Result{prompt, message, 1}};
 }
 
-class Refusals : public testing::TestWithParam<Refusal> {};
-
-TEST_P(Refusals, ExplainOnStandardErrorAndExitOne)
-{
-    const Refusal& c = GetParam();
-    EXPECT_EQ(run(c.taken + c.left), (Result{prompt, c.message, 1}));
-}
-
-TEST_P(Refusals, LeaveTheRestOfAFileUnread)
-{
-    const Refusal& c = GetParam();
-    EXPECT_EQ(run(c.taken + c.left, Stdin::file),
-              (Result{prompt, c.message, 1, offset_after(c.taken)}));
-}
-
-const std::vector<Refusal> refusals = {
+const std::vector<Input> refusals = {
     // End of input before two numbers: all of it is read.
-    {"EmptyInput", "", "", not_two_integers},
-    {"OnlyWhitespace", " \t\n\n", "", not_two_integers},
-    {"OneNumberThenEnd", "17\n", "", not_two_integers},
+    refusal("EmptyInput", "", "", not_two_integers),
+    refusal("OnlyWhitespace", " \t\n\n", "", not_two_integers),
+    refusal("OneNumberThenEnd", "17\n", "", not_two_integers),
     // A character that cannot start or continue a number stays unread.
-    {"LetterFirst", "", "a 5\n", not_two_integers},
-    {"LetterSecond", "17 ", "b\n", not_two_integers},
-    {"CommaSeparated", "17", ",5\n", not_two_integers},
-    {"DecimalPointEndsFirstNumber", "17", ".5 3\n", not_two_integers},
-    {"LoneSign", "-", " 5\n", not_two_integers},
-    {"DoubledSign", "-", "-17 5\n", not_two_integers},
-    {"NulByte", "17 ", std::string("\0 5\n", 4), not_two_integers},
+    refusal("LetterFirst", "", "a 5\n", not_two_integers),
+    refusal("LetterSecond", "17 ", "b\n", not_two_integers),
+    refusal("CommaSeparated", "17", ",5\n", not_two_integers),
+    refusal("DecimalPointEndsFirstNumber", "17", ".5 3\n", not_two_integers),
+    refusal("LoneSign", "-", " 5\n", not_two_integers),
+    refusal("DoubledSign", "-", "-17 5\n", not_two_integers),
+    refusal("NulByte", "17 ", std::string("\0 5\n", 4), not_two_integers),
     // Each number just past each end of the 32-bit range, and far past it.
-    {"TokensAboveRange", "2147483648", " 1\n", not_two_integers},
-    {"TokensBelowRange", "-2147483649", " 1\n", not_two_integers},
-    {"BoysAboveRange", "17 2147483648", "\n", not_two_integers},
-    {"BoysBelowRange", "17 -2147483649", "\n", not_two_integers},
-    {"BoysFarAboveRange", "17 99999999999999999999999", "\n", not_two_integers},
-    {"ZeroBoys", "17 0", "\n", zero_boys},
-    {"ZeroTokensZeroBoys", "0 0", "\n", zero_boys},
-    {"MinusZeroBoys", "17 -000", "\n", zero_boys},
-    {"ShareAboveRange", "-2147483648 -1", "\n", share_too_large},
+    refusal("TokensAboveRange", "2147483648", " 1\n", not_two_integers),
+    refusal("TokensBelowRange", "-2147483649", " 1\n", not_two_integers),
+    refusal("BoysAboveRange", "17 2147483648", "\n", not_two_integers),
+    refusal("BoysBelowRange", "17 -2147483649", "\n", not_two_integers),
+    refusal("BoysFarAboveRange", "17 99999999999999999999999", "\n", not_two_integers),
+    refusal("ZeroBoys", "17 0", "\n", zero_boys),
+    refusal("ZeroTokensZeroBoys", "0 0", "\n", zero_boys),
+    refusal("MinusZeroBoys", "17 -000", "\n", zero_boys),
+    refusal("ShareAboveRange", "-2147483648 -1", "\n", share_too_large),
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, Refusals, testing::ValuesIn(refusals), row_name<Refusal>);
+INSTANTIATE_TEST_SUITE_P(Refusals, Inputs, testing::ValuesIn(refusals), row_name<Input>);
 
 // ---------------------------------------------------------------------------
 // Standard input that cannot be read at all: the user typed nothing wrong,
