@@ -34,6 +34,9 @@ for preset in release portable libcxx; do
     cmake --build --preset "$preset" --target gettoni >/dev/null
 done
 cmake --build --preset portable --target startup_floor >/dev/null
+# The texts the suite expects, for the answer every run must give.
+cmake --build --preset release --target texts_sh >/dev/null
+source build/release/tests/texts.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,7 +45,7 @@ cc -O2 -o "$work/runs" bench/runs.c
 
 names=(baseline release portable floor libcxx)
 declare -A program=([baseline]="$work/baseline" [release]=build/release/gettoni
-    [portable]=build/portable/gettoni [floor]=build/portable/startup_floor
+    [portable]=build/portable/gettoni [floor]=build/portable/bench/startup_floor
     [libcxx]=build/libcxx/gettoni)
 fixed_environment=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8)
 
@@ -64,7 +67,7 @@ for mebibytes in 1 16 64; do
     { repeat "$mebibytes" "$work/zeros"; printf '17 5\n'; } >"$work/zeros$mebibytes"
 done
 
-expected=$'Numero di gettoni e di ragazzi: Ad ogni ragazzo spettano 3 gettoni \ne ne avanzano 2'
+expected="$prompt$share_line_17_5"$'\n'"$remainder_line_17_5"
 # The floor answers nothing, and is not asked to.
 check_answer() {
     [ "$1" != "${program[floor]}" ] || return 0

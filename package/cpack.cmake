@@ -7,12 +7,13 @@
 # stamps depend on the source alone.
 
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  set(gettoni_package_generator ZIP)
 elseif(GETTONI_PORTABLE)
-  set(CPACK_GENERATOR TGZ)
+  set(gettoni_package_generator TGZ)
 else()
-  set(CPACK_GENERATOR DEB)
+  set(gettoni_package_generator DEB)
 endif()
+set(CPACK_GENERATOR ${gettoni_package_generator})
 set(CPACK_PACKAGE_CONTACT "${GETTONI_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -25,7 +26,20 @@ string(TOLOWER "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Debian's name for the architecture the program is built for; a toolchain
+# for another one sets it.
+set(deb_architectures x86_64=amd64 aarch64=arm64 armv7=armhf i686=i386)
+set(GETTONI_DEB_ARCHITECTURE "" CACHE STRING "Debian's name for the target architecture")
+if(NOT GETTONI_DEB_ARCHITECTURE)
+  foreach(pair IN LISTS deb_architectures)
+    if(pair MATCHES "^${CMAKE_SYSTEM_PROCESSOR}=(.*)")
+      set(GETTONI_DEB_ARCHITECTURE ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GETTONI_DEB_ARCHITECTURE})
+set(CPACK_DEBIAN_FILE_NAME
+  ${PROJECT_NAME}_${PROJECT_VERSION}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -38,4 +52,12 @@ set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/generator.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/stage.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-member-modes.cmake"
   "${CMAKE_CURRENT_LIST_DIR}/archives.cmake")
+# The package's path, for its checks; include(CPack) reuses its variables.
+if(gettoni_package_generator STREQUAL "DEB")
+  set(gettoni_package "${PROJECT_BINARY_DIR}/${CPACK_DEBIAN_FILE_NAME}")
+elseif(gettoni_package_generator STREQUAL "TGZ")
+  set(gettoni_package "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.tar.gz")
+else()
+  set(gettoni_package "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip")
+endif()
 include(CPack)

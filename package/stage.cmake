@@ -5,7 +5,9 @@
 
 file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(path IN LISTS staged)
-  if(path MATCHES "/bin/[^/]+$|\\.exe$")
+  # The Windows program is stripped when it is linked, which alone leaves
+  # its header without a time stamp.
+  if(path MATCHES "/bin/[^/]+$")
     # As Debian strips programs: no symbols, and neither the compilers'
     # version strings nor the notes section.
     execute_process(

@@ -347,7 +347,8 @@ Result Process::reap()
 std::vector<std::string> gettoni_command(std::vector<std::string> arguments)
 {
     std::vector<std::string> command = GETTONI_LAUNCHER;
-    command.emplace_back(GETTONI_PROGRAM);
+    const char* chosen = std::getenv("GETTONI_TEST_PROGRAM");
+    command.emplace_back(chosen != nullptr && *chosen != '\0' ? chosen : GETTONI_PROGRAM);
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }

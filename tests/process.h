@@ -79,6 +79,8 @@ inline off_t offset_after(const std::string& taken)
 
 // The command that starts the gettoni under test with `arguments`: the
 // program, after its launcher and the launcher's arguments when it has one.
+// The program is the one GETTONI_TEST_PROGRAM names in the environment, or
+// else the one the build chose.
 std::vector<std::string> gettoni_command(std::vector<std::string> arguments = {});
 
 // Runs the gettoni under test on `input`, through the pipe or from the input

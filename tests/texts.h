@@ -24,15 +24,23 @@ inline const std::string share_too_large =
 inline const std::string cannot_write =
     "Errore: impossibile scrivere sull'uscita standard." + line_end;
 
-// The first result line, and the whole standard output of a complete run.
+// Written on Windows alone, when the program has a console of its own.
+inline const std::string press_enter = "Premi Invio per chiudere la finestra." + line_end;
+
+// The two result lines, and the whole standard output of a complete run.
 inline std::string share_line(const std::string& quota)
 {
     return "Ad ogni ragazzo spettano " + quota + " gettoni " + line_end;
 }
 
+inline std::string remainder_line(const std::string& avanzo)
+{
+    return "e ne avanzano " + avanzo + line_end;
+}
+
 inline std::string answer(const std::string& quota, const std::string& avanzo)
 {
-    return prompt + share_line(quota) + "e ne avanzano " + avanzo + line_end;
+    return prompt + share_line(quota) + remainder_line(avanzo);
 }
 
 #endif

@@ -5,7 +5,7 @@
 # Starts and stops the wineserver that the tests of a Windows program share,
 # in the prefix that WINEPREFIX names:
 #
-#   wine.sh start WINESERVER WINE
+#   wine.sh start WINESERVER LAUNCHER...
 #   wine.sh stop WINESERVER
 #
 # The server, and the processes that wine starts with a new prefix, outlive
@@ -15,9 +15,11 @@ set -eu
 
 case $1 in
 start)
+    server=$2
+    shift 2
     mkdir -p "$WINEPREFIX"
-    "$2" -k 2>/dev/null || true
-    if ! { "$2" -p && "$3" wineboot --init; } </dev/null >"$WINEPREFIX.log" 2>&1; then
+    "$server" -k 2>/dev/null || true
+    if ! { "$server" -p && "$@" wineboot --init; } </dev/null >"$WINEPREFIX.log" 2>&1; then
         cat "$WINEPREFIX.log" >&2
         exit 1
     fi

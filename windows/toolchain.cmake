@@ -21,7 +21,9 @@ find_program(CMAKE_RC_COMPILER ${mingw}-windres REQUIRED)
 # now and then it puts something where wine must map Windows' shared data,
 # and wine then fails to start ("failed to map the shared user data"), about
 # once in a thousand starts on a busy machine. setarch comes with Linux.
+# The suite starts one wineserver for all of them (tests/wine.sh).
 find_program(GETTONI_WINE wine REQUIRED)
+find_program(GETTONI_WINESERVER wineserver REQUIRED)
 find_program(GETTONI_SETARCH setarch REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${GETTONI_SETARCH};-R;${GETTONI_WINE}")
 

@@ -8,8 +8,9 @@
 # GCC's C++ and support runtimes are linked in, so that the program needs
 # only the DLLs that Windows ships. The linker would stamp the time of the
 # build into the program; without the stamp, the same source gives the same
-# bytes.
-target_link_options(gettoni PRIVATE -static -Wl,--no-insert-timestamp)
+# bytes. It strips the program too, as strip would stamp it again, so the
+# program the suite tests is the one the zip ships.
+target_link_options(gettoni PRIVATE -static -s -Wl,--no-insert-timestamp)
 
 # The version that Explorer shows under Properties, and the manifest that
 # names the Windows releases the program is made for.

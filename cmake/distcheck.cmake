@@ -3,13 +3,14 @@
 #
 # Run by the distcheck target, after dist, as GNU's make distcheck checks a
 # release: the tarball is unpacked into a read-only tree, with no Git
-# repository to be found, configured and built out of that tree, tested,
-# installed into a staging directory, where the installed program must
-# answer, and uninstalled; no file of it, nor the project's own directory,
-# may be left there.
+# repository to be found, configured and built out of that tree with its own
+# default preset, tested as that preset tests, installed into a staging
+# directory, where the whole suite runs against the installed program, and
+# uninstalled; no file of it, nor the project's own directory, may be left
+# there.
 #
-#   cmake -DTARBALL=... -DNAME=gettoni-1.0.0 -DWORK_DIR=... -DGENERATOR=... \
-#         -DCTEST=... -DOWN_DIRECTORY=share/doc/gettoni -P distcheck.cmake
+#   cmake -DTARBALL=... -DNAME=gettoni-<version> -DWORK_DIR=... -DCTEST=... \
+#         -DOWN_DIRECTORY=share/doc/gettoni -P distcheck.cmake
 
 function(run)
   execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
@@ -34,26 +35,20 @@ set(ENV{GIT_CEILING_DIRECTORIES} "${WORK_DIR}")
 
 message(STATUS "distcheck: configuring and building out of the tree")
 set(prefix /usr/local)
-run("${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}" -DCMAKE_BUILD_TYPE=Debug
+run("${CMAKE_COMMAND}" -S "${source}" --preset default -B "${build}"
   -DCMAKE_INSTALL_PREFIX=${prefix})
 run("${CMAKE_COMMAND}" --build "${build}")
 
 message(STATUS "distcheck: running every test")
-cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-run("${CTEST}" --test-dir "${build}" --parallel ${cores} --output-on-failure --no-tests=error)
+run("${CMAKE_COMMAND}" -E chdir "${source}" "${CTEST}" --preset default --test-dir "${build}")
 
 message(STATUS "distcheck: installing into ${stage}")
 set(ENV{DESTDIR} "${stage}")
 run("${CMAKE_COMMAND}" --install "${build}")
 set(program "${stage}${prefix}/bin/gettoni")
-file(WRITE "${WORK_DIR}/17-5" "17 5\n")
-execute_process(COMMAND "${program}" INPUT_FILE "${WORK_DIR}/17-5"
-  OUTPUT_VARIABLE answer RESULT_VARIABLE status)
-set(expected "Numero di gettoni e di ragazzi: Ad ogni ragazzo spettano 3 gettoni \ne ne avanzano 2\n")
-if(NOT status EQUAL 0 OR NOT answer STREQUAL expected)
-  message(FATAL_ERROR "distcheck: the installed gettoni answers 17 5 with status ${status}:\n${answer}")
-endif()
-message(STATUS "distcheck: the installed ${program} answers 17 5")
+message(STATUS "distcheck: the suite against the installed ${program}")
+run("${CMAKE_COMMAND}" -E env "GETTONI_TEST_PROGRAM=${program}"
+  "${build}/tests/gettoni_tests" --gtest_brief=1)
 
 message(STATUS "distcheck: uninstalling")
 run("${CMAKE_COMMAND}" --build "${build}" --target uninstall)

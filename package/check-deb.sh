@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# The checks of the Debian package, one a run, as the release preset's
+# package tests run them (BUILDING.md lists them):
+#
+#   package/check-deb.sh contents|lintian|hardening|suite DEB SUITE_DIR
+source "$(dirname "$0")/../cmake/check.sh"
+check=$1 deb=$2 suite=$3
+need_file "$deb" "cmake --workflow --preset release makes it"
+need dpkg-deb dpkg
+
+case $check in
+contents)
+    dpkg-deb --info "$deb"
+    files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }')
+    echo "$files"
+    expected='./usr/bin/gettoni
+./usr/share/doc/gettoni/changelog.gz
+./usr/share/doc/gettoni/copyright
+./usr/share/man/man1/gettoni.1.gz'
+    [ "$(sort <<<"$files")" = "$expected" ] || fail "$deb does not hold what it should"
+    depends=$(dpkg-deb --field "$deb" Depends)
+    echo "Depends: $depends"
+    for library in libc6 libstdc++6; do
+        has_line "$depends" "\\b$library\\b" || fail "$deb does not depend on $library"
+    done
+    ! has_line "$depends" -cross || fail "$deb depends on a cross-compiler's package"
+    ;;
+lintian)
+    need lintian lintian
+    # lintian warns when it runs as root, so it runs as nobody, on a copy in
+    # a directory that nobody may enter.
+    chmod 755 "$scratch"
+    cp "$deb" "$scratch/"
+    chmod 644 "$scratch/${deb##*/}"
+    command=(lintian --pedantic --display-info --fail-on error,warning,info,pedantic
+        "$scratch/${deb##*/}")
+    if [ "$(id -u)" = 0 ]; then
+        command=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+            env HOME="$scratch" "${command[@]}")
+    fi
+    report=$(cd "$scratch" && "${command[@]}" 2>&1) || fail "lintian: $report"
+    [ -z "$report" ] || fail "lintian reports: $report"
+    echo "lintian --pedantic reports nothing"
+    ;;
+hardening)
+    need hardening-check devscripts
+    dpkg-deb --extract "$deb" "$scratch/deb"
+    hardening-check --nocfprotection "$scratch/deb/usr/bin/gettoni" ||
+        fail "hardening-check finds protections missing"
+    ;;
+suite)
+    dpkg-deb --extract "$deb" "$scratch/deb"
+    run_suite "$suite" "$scratch/deb/usr/bin/gettoni"
+    ;;
+*)
+    fail "no check named $check"
+    ;;
+esac

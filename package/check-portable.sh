@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# The checks of the portable archive, one a run, as the portable preset's
+# package tests run them (BUILDING.md lists them). BUILT is the program in
+# the build tree, which keeps the symbols and the linker's name that the
+# archive's stripped copy drops.
+#
+#   package/check-portable.sh contents|layout|startup-order|suite ARCHIVE BUILT SUITE_DIR
+source "$(dirname "$0")/../cmake/check.sh"
+check=$1 archive=$2 built=$3 suite=$4
+need_file "$archive" "cmake --workflow --preset portable makes it"
+
+tar -xzf "$archive" -C "$scratch"
+name=${archive##*/}
+top="$scratch/${name%.tar.gz}"
+program="$top/bin/gettoni"
+
+case $check in
+contents)
+    files=$(cd "$scratch" && find . -type f | sort)
+    echo "$files"
+    for file in bin/gettoni share/man/man1/gettoni.1 share/doc/gettoni/{LICENSE,NEWS,README.md}; do
+        [ -f "$top/$file" ] || fail "$archive does not hold $file"
+    done
+    [ "$(wc -l <<<"$files")" = 5 ] || fail "$archive holds more than it should"
+    ;;
+layout)
+    need file file
+    need readelf binutils
+    # A static PIE: no loader, no shared library, still loaded at a random
+    # address; its relative relocations packed, and laid out by lld.
+    kind=$(file "$program")
+    echo "$kind"
+    has_line "$kind" 'static-pie linked' || fail "the archive's program is not a static PIE"
+    dynamic=$(readelf -d "$program")
+    ! has_line "$dynamic" NEEDED || fail "the archive's program needs shared libraries"
+    has_line "$dynamic" '(RELR)' || fail "the archive's program has its relocations unpacked"
+    comment=$(readelf -p .comment "$built")
+    has_line "$comment" LLD || fail "$built is not linked by lld"
+    echo "static PIE, no NEEDED, RELR, linked by lld"
+    ;;
+startup-order)
+    need valgrind valgrind
+    order=$(bash "$(dirname "$0")/startup-order.sh" "$built")
+    diff -u "$(dirname "$0")/startup.order" - <<<"$order" ||
+        fail "package/startup.order is stale: regenerate it as BUILDING.md says"
+    echo "package/startup.order is what a trace of $built gives"
+    ;;
+suite)
+    run_suite "$suite" "$program"
+    ;;
+*)
+    fail "no check named $check"
+    ;;
+esac

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# The checks of the Windows zip, one a run, as the windows preset's package
+# tests run them (BUILDING.md lists them):
+#
+#   windows/check-zip.sh entries|imports|time-stamp ZIP
+source "$(dirname "$0")/../cmake/check.sh"
+check=$1 zip=$2
+need_file "$zip" "cmake --workflow --preset windows makes it"
+need unzip unzip
+folder=$(basename "$zip" .zip)
+
+case $check in
+entries)
+    unzip -l "$zip"
+    expected=$(printf "$folder/%s\n" LICENSE.txt NEWS.txt README.md gettoni.exe gettoni.html)
+    [ "$(unzip -Z1 "$zip")" = "$expected" ] || fail "$zip does not hold what it should"
+    ;;
+imports | time-stamp)
+    need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
+    unzip -q "$zip" "$folder/gettoni.exe" -d "$scratch"
+    headers=$(x86_64-w64-mingw32-objdump -p "$scratch/$folder/gettoni.exe")
+    if [ "$check" = imports ]; then
+        # Only DLLs that Windows itself ships.
+        imports=$(sed -n 's/^\tDLL Name: //p' <<<"$headers")
+        echo "gettoni.exe imports: $imports"
+        ! grep -viqxE 'kernel32\.dll|msvcrt\.dll' <<<"$imports" ||
+            fail "gettoni.exe needs DLLs that Windows does not ship"
+    else
+        stamp=$(grep '^Time/Date' <<<"$headers")
+        echo "$stamp"
+        has_line "$stamp" '1970$' || fail "the zip's gettoni.exe carries a time stamp"
+    fi
+    ;;
+*)
+    fail "no check named $check"
+    ;;
+esac
