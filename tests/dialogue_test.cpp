@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -183,7 +184,9 @@ struct WriteFailure {
     const char* name;
     Stdout out;
     std::size_t file_size;  // for a capped file
-    std::string written;    // what reaches the file before writes fail
+    // What reaches the file before writes fail, where the test can see it:
+    // /dev/full and a closed descriptor keep nothing to look at.
+    std::optional<std::string> written;
 };
 
 void PrintTo(const WriteFailure& row, std::ostream* os)
@@ -199,14 +202,19 @@ TEST_P(WriteFailures, ExplainOnStandardErrorAndExitOne)
     if (c.out == Stdout::dev_full && access("/dev/full", W_OK) != 0) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
-    EXPECT_EQ(run("17 5\n", Stdin::pipe, c.out, c.file_size), (Result{c.written, cannot_write, 1}));
+    const Result result = run("17 5\n", Stdin::pipe, c.out, c.file_size);
+    EXPECT_EQ(result.err, cannot_write);
+    EXPECT_EQ(result.status, 1);
+    if (c.written) {
+        EXPECT_EQ(result.out, *c.written);
+    }
 }
 
 const std::string first_line = prompt + share_line("3");
 
 const std::vector<WriteFailure> write_failures = {
-    {"OutputOnFullDisk", Stdout::dev_full, 0, ""},
-    {"OutputClosed", Stdout::closed, 0, ""},
+    {"OutputOnFullDisk", Stdout::dev_full, 0, std::nullopt},
+    {"OutputClosed", Stdout::closed, 0, std::nullopt},
     {"FileFullWithinPrompt", Stdout::capped_file, 10, prompt.substr(0, 10)},
     {"FileFullAfterPrompt", Stdout::capped_file, prompt.size(), prompt},
     {"FileFullAfterFirstLine", Stdout::capped_file, first_line.size(), first_line},
@@ -230,6 +238,65 @@ TEST(Dialogue, IgnoresCommandLineArguments)
 {
     Process gettoni(gettoni_command({"--help", "0", "x"}));
     EXPECT_EQ(gettoni.finish("17 5\n"), (Result{answer("3", "2"), "", 0}));
+}
+
+// ---------------------------------------------------------------------------
+// Two runs on one input file, one after the other, as in
+// `{ gettoni; gettoni; } < risposte.txt`: the second starts where the first
+// left the file, and the file ends up just past what the second read.
+
+struct TwoRuns {
+    const char* name;
+    std::string taken;  // by both runs
+    std::string left;
+    Result expected;  // of both runs; the status is the second's
+};
+
+void PrintTo(const TwoRuns& row, std::ostream* os)
+{
+    *os << testing::PrintToString(row.taken + row.left);
+}
+
+class TwoRunsOnOneFile : public testing::TestWithParam<TwoRuns> {};
+
+TEST_P(TwoRunsOnOneFile, SecondRunReadsOnWhereTheFirstStopped)
+{
+    const TwoRuns& c = GetParam();
+    std::vector<std::string> twice = {"sh", "-c", R"("$@"; "$@")", "sh"};
+    for (const std::string& word : gettoni_command()) {
+        twice.push_back(word);
+    }
+    Result expected = c.expected;
+    expected.offset = offset_after(c.taken);
+    EXPECT_EQ(Process(twice, Stdin::file, Stdout::pipe, 0, c.taken + c.left).finish(""), expected);
+}
+
+const std::vector<TwoRuns> two_runs = {
+    {"OneAnswerALine", "17 5\n-17 5", "\n", {answer("3", "2") + answer("-3", "-2"), "", 0}},
+    {"BothOnOneLine", "17 5 6 3", "\n", {answer("3", "2") + answer("2", "0"), "", 0}},
+    {"SecondRefused", "17 5\n17 ", "x\n", {answer("3", "2") + prompt, not_two_integers, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, TwoRunsOnOneFile, testing::ValuesIn(two_runs),
+                         row_name<TwoRuns>);
+
+// ---------------------------------------------------------------------------
+// On a terminal. A terminal whose other side is closed while the program
+// waits, as when its window is closed, fails the program's read with EIO:
+// input that cannot be read.
+
+TEST(Terminal, PromptIsShownBeforeAnythingIsTyped)
+{
+    Process gettoni(gettoni_command(), Stdin::terminal);
+    EXPECT_EQ(gettoni.read_output(prompt.size(), std::chrono::seconds(10)), prompt);
+}
+
+TEST(Terminal, TerminalThatGoesAwayCannotBeRead)
+{
+    Process gettoni(gettoni_command(), Stdin::terminal);
+    ASSERT_EQ(gettoni.read_output(prompt.size(), std::chrono::seconds(10)), prompt);
+    gettoni.hang_up();
+    EXPECT_EQ(gettoni.finish(""), (Result{prompt, cannot_read, 1}));
 }
 
 }  // namespace

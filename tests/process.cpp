@@ -173,6 +173,16 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
         input_file_ = make_scratch_file();
         write_all(input_file_, file_input);
     }
+    std::string terminal_name;
+    int terminal = -1;
+    if (in == Stdin::terminal) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+            throw system_error("posix_openpt");
+        }
+        fcntl(terminal, F_SETFD, FD_CLOEXEC);
+        terminal_name = ptsname(terminal);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -192,8 +202,11 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
     case Stdin::write_only:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_WRONLY, 0);
         break;
+    case Stdin::terminal:
+        posix_spawn_file_actions_addopen(&actions, 0, terminal_name.c_str(), O_RDWR | O_NOCTTY, 0);
+        break;
     }
-    switch (out) {
+    switch (in == Stdin::terminal ? Stdout::terminal : out) {
     case Stdout::pipe:
         posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
         break;
@@ -205,6 +218,9 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
         break;
     case Stdout::capped_file:
         posix_spawn_file_actions_adddup2(&actions, file_, 1);
+        break;
+    case Stdout::terminal:
+        posix_spawn_file_actions_adddup2(&actions, 0, 1);
         break;
     }
     posix_spawn_file_actions_adddup2(&actions, err_from_child[1], 2);
@@ -239,6 +255,10 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
     stdin_ = to_child[1];
     stdout_ = from_child[0];
     stderr_ = err_from_child[0];
+    if (terminal >= 0) {
+        close_fd(stdout_);
+        stdout_ = terminal;
+    }
     fcntl(stdin_, F_SETFL, O_NONBLOCK);
     if (failed != 0) {
         pid_ = -1;
@@ -269,6 +289,11 @@ std::string Process::read_output(std::size_t size, std::chrono::milliseconds lim
         drain(stdout_, out_);
     }
     return out_;
+}
+
+void Process::hang_up()
+{
+    close_fd(stdout_);
 }
 
 Result Process::finish(std::string_view input, std::chrono::milliseconds limit)

@@ -21,10 +21,12 @@
 // What the child's standard input and output are connected to. An input file
 // is a regular file that holds the input, shared with the child through one
 // open file description, so that its offset tells how far the child read. A
-// capped file is a regular file that takes a given number of bytes; writing
-// past them fails, as on a full disk.
-enum class Stdin { pipe, file, closed, directory, write_only };
-enum class Stdout { pipe, dev_full, closed, capped_file };
+// terminal is a pseudo-terminal that the child has as both standard input
+// and standard output: Stdin::terminal implies Stdout::terminal. A capped file is a regular file
+// that takes a given number of bytes; writing past them fails, as on a full
+// disk.
+enum class Stdin { pipe, file, closed, directory, write_only, terminal };
+enum class Stdout { pipe, dev_full, closed, capped_file, terminal };
 
 struct Result {
     std::string out;  // what reached the pipe or the capped file
@@ -50,6 +52,10 @@ public:
     // Reads standard output until it holds `size` bytes, the child closes it
     // or the time is up, without writing anything to the child.
     std::string read_output(std::size_t size, std::chrono::milliseconds limit);
+
+    // Closes the terminal's other side, as when its window is closed: the
+    // child's reads from it then fail (EIO).
+    void hang_up();
 
     // Writes `input` and closes standard input, collects both outputs until
     // the child closes them, and waits for it to exit. A child that has not

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -182,11 +183,14 @@ std::uint64_t setting(const char* name, std::uint64_t fallback)
     return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
-// Set GETTONI_SEED to replay a failure and GETTONI_CASES to try more inputs.
+// Set GETTONI_SEED to replay a run and GETTONI_CASES to try more inputs. The
+// seed is printed in every run, so that a passing run can be replayed too.
 TEST(Randomized, MatchesModel)
 {
     const std::uint64_t seed = setting("GETTONI_SEED", std::random_device{}());
     const std::uint64_t cases = setting("GETTONI_CASES", 1000);
+    std::cout << "GETTONI_SEED=" << seed << " GETTONI_CASES=" << cases << std::endl;
+    ASSERT_GT(cases, 0U) << "GETTONI_CASES=0 checks nothing";
     SCOPED_TRACE("GETTONI_SEED=" + std::to_string(seed));
     Grammar grammar(seed);
     for (std::uint64_t i = 0; i < cases && !HasFailure(); ++i) {
