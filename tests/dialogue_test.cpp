@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <cstddef>
@@ -285,13 +288,35 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, TwoRunsOnOneFile, testing::ValuesIn(two_runs)
 // waits, as when its window is closed, fails the program's read with EIO:
 // input that cannot be read.
 
-TEST(Terminal, PromptIsShownBeforeAnythingIsTyped)
+// A chroot without /dev/pts mounted, say, can open no terminal.
+class Terminal : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        const char* name = master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0
+                               ? ptsname(master)
+                               : nullptr;
+        const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY) : -1;
+        if (slave >= 0) {
+            close(slave);
+        }
+        if (master >= 0) {
+            close(master);
+        }
+        if (slave < 0) {
+            GTEST_SKIP() << "this system opens no pseudo-terminal (is /dev/pts mounted?)";
+        }
+    }
+};
+
+TEST_F(Terminal, PromptIsShownBeforeAnythingIsTyped)
 {
     Process gettoni(gettoni_command(), Stdin::terminal);
     EXPECT_EQ(gettoni.read_output(prompt.size(), std::chrono::seconds(10)), prompt);
 }
 
-TEST(Terminal, TerminalThatGoesAwayCannotBeRead)
+TEST_F(Terminal, TerminalThatGoesAwayCannotBeRead)
 {
     Process gettoni(gettoni_command(), Stdin::terminal);
     ASSERT_EQ(gettoni.read_output(prompt.size(), std::chrono::seconds(10)), prompt);
