@@ -159,16 +159,16 @@ private:
 // what the user typed, which the terminal, not the program, echoes.
 std::string replay(const Session& session)
 {
-    const std::regex typed_line("^" + prompt + R"(([-+0-9 \t]+)$)");
+    const std::regex typed(R"([-+0-9 \t]+)");
     const ScratchDirectory scratch;
     std::string shown;
     for (std::size_t i = 0; i < session.lines.size(); ++i) {
         Step step{session.lines[i].substr(2), ""};
         std::size_t next = i + 1;
         for (; next < session.lines.size() && session.lines[next].rfind("$ ", 0) != 0; ++next) {
-            std::smatch match;
-            if (std::regex_match(session.lines[next], match, typed_line)) {
-                step.typed = match[1];
+            const std::string& line = session.lines[next];
+            if (line.rfind(prompt, 0) == 0 && std::regex_match(line.substr(prompt.size()), typed)) {
+                step.typed = line.substr(prompt.size());
             }
         }
         shown += "$ " + step.command + "\n" + scratch.screen(step);
