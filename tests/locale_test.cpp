@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <locale>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -51,13 +50,16 @@ private:
     std::optional<std::string> saved_;
 };
 
-// Whether the Italian locale loads, and groups thousands with a point.
+// Whether the Italian locale loads, and groups thousands with a point. The
+// locale utility loads it, in a process of its own: loading it here, with
+// LOCPATH set, would keep memory that the sanitizers report as leaked.
 bool italian_locale_works()
 {
     try {
-        const std::locale locale(italian);
-        const auto& numbers = std::use_facet<std::numpunct<char>>(locale);
-        return numbers.thousands_sep() == '.' && !numbers.grouping().empty();
+        const Result shown =
+            Process({"env", std::string("LC_ALL=") + italian, "locale", "thousands_sep"})
+                .finish("");
+        return shown == Result{".\n", "", 0};
     } catch (const std::runtime_error&) {
         return false;
     }
