@@ -288,11 +288,16 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, TwoRunsOnOneFile, testing::ValuesIn(two_runs)
 // waits, as when its window is closed, fails the program's read with EIO:
 // input that cannot be read.
 
-// A chroot without /dev/pts mounted, say, can open no terminal.
+// A chroot without /dev/pts mounted, say, can open no terminal. Under wine a
+// Windows program draws a Unix terminal as a console of wine's own, with
+// escape sequences; windows/console-check.sh checks it on a console.
 class Terminal : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (GETTONI_CRLF) {
+            GTEST_SKIP() << "a Windows program's console is checked by windows/console-check.sh";
+        }
         const int master = posix_openpt(O_RDWR | O_NOCTTY);
         const char* name = master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0
                                ? ptsname(master)
