@@ -45,14 +45,16 @@ BOOL WINAPI all_interruzione(DWORD)
 void aspetta_invio()
 {
     cout << "Premi Invio per chiudere la finestra." << endl;
-    // What is left of the line that held the answer, and whatever was typed
-    // before this line appeared, is not the Enter it asks for.
-    cin.clear();
-    if (cin.rdbuf()->in_avail() > 0) {
-        cin.ignore(numeric_limits<streamsize>::max(), '\n');
+    // Whatever was typed before this line appeared is not the Enter it asks
+    // for. The console itself is read: after Ctrl+Z the C runtime takes its
+    // input as ended for good, and would not wait.
+    const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(ingresso);
+    array<char, 256> riga{};
+    DWORD letti = 0;
+    while (ReadFile(ingresso, riga.data(), riga.size(), &letti, nullptr) != 0 && letti > 0 &&
+           riga[letti - 1] != '\n') {
     }
-    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-    cin.ignore(numeric_limits<streamsize>::max(), '\n');
 }
 
 // What Windows alone needs around the dialogue.

@@ -15,8 +15,14 @@ folder=$(basename "$zip" .zip)
 case $check in
 entries)
     unzip -l "$zip"
-    expected=$(printf "$folder/%s\n" LICENSE.txt NEWS.txt README.md gettoni.exe gettoni.html)
+    expected=$(printf '%s\n' LEGGIMI.txt LICENSE.txt gettoni.exe gettoni.html | sed "s|^|$folder/|")
     [ "$(unzip -Z1 "$zip")" = "$expected" ] || fail "$zip does not hold what it should"
+    # Notepad wants the texts with CR and LF at each line's end.
+    unzip -q "$zip" "$folder/*.txt" -d "$scratch"
+    for text in "$scratch/$folder"/*.txt; do
+        [ "$(grep -cv $'\r$' "$text")" = 0 ] || fail "${text##*/} has a line end without CR"
+        echo "${text##*/}: $(grep -c $'\r$' "$text") lines, each ending with CR and LF"
+    done
     ;;
 imports | time-stamp)
     need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64

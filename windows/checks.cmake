@@ -8,4 +8,4 @@ foreach(check IN ITEMS entries imports time-stamp)
   gettoni_check(zip.${check} bash "${CMAKE_CURRENT_LIST_DIR}/check-zip.sh" ${check} "${gettoni_package}")
 endforeach()
 gettoni_check(zip.console bash "${CMAKE_CURRENT_LIST_DIR}/console-check.sh" "${gettoni_package}"
-  "$<TARGET_FILE:codepage>" "${gettoni_suite_dir}/texts.sh")
+  "$<TARGET_FILE_DIR:codepage>" "${gettoni_suite_dir}/texts.sh")

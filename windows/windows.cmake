@@ -11,6 +11,10 @@
 # bytes. It strips the program too, as strip would stamp it again, so the
 # program the suite tests is the one the zip ships.
 target_link_options(gettoni PRIVATE -static -s -Wl,--no-insert-timestamp)
+# The oldest Windows whose console the program can use is Vista's (6.0); the
+# manifest names the releases it is made for, 10 and 11, which run it.
+target_link_options(gettoni PRIVATE -Wl,--major-subsystem-version,6
+  -Wl,--minor-subsystem-version,0)
 
 # The version that Explorer shows under Properties, and the manifest that
 # names the Windows releases the program is made for.
@@ -28,17 +32,25 @@ execute_process(
   OUTPUT_FILE "${PROJECT_BINARY_DIR}/gettoni.html"
   COMMAND_ERROR_IS_FATAL ANY)
 
-# Prints the output code page of the console it runs in, after setting it
-# when given one: the console check in CI reads with it what the program
-# leaves behind, since wine's chcp answers from memory of its own.
-add_executable(codepage windows/codepage.cpp)
-target_compile_options(codepage PRIVATE ${gettoni_warnings})
-target_link_options(codepage PRIVATE -static)
+# Two probes for the console check: codepage prints the output code page of
+# its console, after setting it when given one, since wine's chcp answers
+# from memory of its own; shared starts the program in a console that the
+# two share, and can raise Ctrl+C in it, which a key typed at a terminal
+# does not do under wine.
+foreach(probe IN ITEMS codepage shared)
+  add_executable(${probe} windows/${probe}.cpp)
+  target_compile_options(${probe} PRIVATE ${gettoni_warnings})
+  target_link_options(${probe} PRIVATE -static)
+endforeach()
 
-# The zip holds one folder with the program, its page and the project's
-# documents, named as Windows expects.
+# The zip holds one folder with the program, its page, a short text for
+# those who run it and the licence, the texts with Windows' line ends, so
+# that Notepad shows them right.
+foreach(text IN ITEMS windows/LEGGIMI.txt LICENSE)
+  get_filename_component(name "${text}" NAME_WE)
+  configure_file("${text}" "${name}.txt" @ONLY NEWLINE_STYLE CRLF)
+endforeach()
 install(TARGETS gettoni RUNTIME DESTINATION . COMPONENT program)
 install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)
-install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT documentation)
-install(FILES NEWS DESTINATION . RENAME NEWS.txt COMPONENT documentation)
-install(FILES README.md DESTINATION . COMPONENT documentation)
+install(FILES "${PROJECT_BINARY_DIR}/LEGGIMI.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
+  DESTINATION . COMPONENT documentation)
