@@ -6,6 +6,12 @@
 # package tests run them (BUILDING.md lists them):
 #
 #   package/check-deb.sh contents|lintian|hardening|suite DEB SUITE_DIR
+#   package/check-deb.sh installed DEB SUITE_DIR QEMU
+#
+# installed is for a package of another architecture: it installs the
+# package in a minimal Debian of this machine's release, made for the check
+# with that architecture added, and runs the suite against the installed
+# program, which QEMU runs with that system's libraries.
 source "$(dirname "$0")/../cmake/check.sh"
 check=$1 deb=$2 suite=$3
 need_file "$deb" "cmake --workflow --preset release makes it"
@@ -54,6 +60,33 @@ hardening)
 suite)
     dpkg-deb --extract "$deb" "$scratch/deb"
     run_suite "$suite" "$scratch/deb/usr/bin/gettoni"
+    ;;
+installed)
+    qemu=$4
+    need debootstrap debootstrap
+    if [ "$(id -u)" != 0 ]; then
+        [ "${CI:-}" != true ] || fail "the check makes a chroot, which needs root"
+        echo "skipped: the check makes a chroot, which needs root"
+        exit 77
+    fi
+    architecture=$(dpkg-deb --field "$deb" Architecture)
+    release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+    # The mirror that this machine's own packages come from.
+    mirror=$({ cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } |
+        sed -n 's|^URIs: *\(.*/debian\)/*$|\1|p; s|^deb  *\([^ ]*/debian\)/* .*|\1|p' | head -n 1)
+    [ -n "$release" ] && [ -n "$mirror" ] || fail "no Debian release or mirror in this machine's apt sources"
+    root="$scratch/root"
+    debootstrap --variant=minbase "$release" "$root" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
+        { cat "$scratch/debootstrap.log"; fail "debootstrap failed"; }
+    cp /etc/resolv.conf "$root/etc/"
+    cp "$deb" "$root/tmp/"
+    chroot "$root" sh -c "dpkg --add-architecture $architecture && apt-get update -q &&
+        apt-get install -y -q --no-install-recommends ./tmp/${deb##*/}" >"$scratch/install.log" 2>&1 ||
+        { cat "$scratch/install.log"; fail "the package does not install on a system of its architecture"; }
+    grep -E "^(Unpacking|Setting up)" "$scratch/install.log"
+    echo "the suite against $root/usr/bin/gettoni, with its system's libraries"
+    GETTONI_TEST_LAUNCHER="$qemu -L $root" GETTONI_TEST_PROGRAM="$root/usr/bin/gettoni" \
+        "$suite/gettoni_tests" --gtest_brief=1
     ;;
 *)
     fail "no check named $check"

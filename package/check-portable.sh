@@ -7,9 +7,11 @@
 # the build tree, which keeps the symbols and the linker's name that the
 # archive's stripped copy drops.
 #
-#   package/check-portable.sh contents|layout|startup-order|suite ARCHIVE BUILT SUITE_DIR
+#   package/check-portable.sh contents|layout|startup-order|suite ARCHIVE BUILT SUITE_DIR pie|no-pie
+#
+# no-pie is for a C library that cannot link a static PIE, as armhf's.
 source "$(dirname "$0")/../cmake/check.sh"
-check=$1 archive=$2 built=$3 suite=$4
+check=$1 archive=$2 built=$3 suite=$4 position=$5
 need_file "$archive" "cmake --workflow --preset portable makes it"
 
 tar -xzf "$archive" -C "$scratch"
@@ -33,13 +35,17 @@ layout)
     # address; its relative relocations packed, and laid out by lld.
     kind=$(file "$program")
     echo "$kind"
-    has_line "$kind" 'static-pie linked' || fail "the archive's program is not a static PIE"
     dynamic=$(readelf -d "$program")
     ! has_line "$dynamic" NEEDED || fail "the archive's program needs shared libraries"
-    has_line "$dynamic" '(RELR)' || fail "the archive's program has its relocations unpacked"
+    if [ "$position" = pie ]; then
+        has_line "$kind" 'static-pie linked' || fail "the archive's program is not a static PIE"
+        has_line "$dynamic" '(RELR)' || fail "the archive's program has its relocations unpacked"
+    else
+        has_line "$kind" 'statically linked' || fail "the archive's program is not static"
+    fi
     comment=$(readelf -p .comment "$built")
     has_line "$comment" LLD || fail "$built is not linked by lld"
-    echo "static PIE, no NEEDED, RELR, linked by lld"
+    echo "static ($position), no NEEDED, linked by lld"
     ;;
 startup-order)
     need valgrind valgrind

@@ -22,17 +22,35 @@ if(gettoni_package_generator STREQUAL "DEB")
       bash "${CMAKE_CURRENT_LIST_DIR}/check-deb.sh" ${check} "${gettoni_package}"
       "${gettoni_suite_dir}")
   endforeach()
-  foreach(check IN ITEMS contract manual-page)
-    gettoni_check(install.${check} bash "${PROJECT_SOURCE_DIR}/cmake/check-install.sh" ${check}
-      "${PROJECT_BINARY_DIR}" "${gettoni_suite_dir}")
-  endforeach()
-  gettoni_check(dist.distcheck "${CMAKE_COMMAND}" --build "${PROJECT_BINARY_DIR}" --target distcheck)
-  # Both run the build tool in this tree, which takes one at a time.
-  set_tests_properties(install.contract dist.distcheck PROPERTIES RESOURCE_LOCK build_tree)
+  # A package for another architecture is installed on a system of that
+  # architecture. The install rules and the source tarball are the same for
+  # every architecture, so this machine's own build checks them.
+  if(CMAKE_CROSSCOMPILING)
+    gettoni_check(deb.installed bash "${CMAKE_CURRENT_LIST_DIR}/check-deb.sh" installed
+      "${gettoni_package}" "${gettoni_suite_dir}" "${GETTONI_QEMU}")
+  else()
+    foreach(check IN ITEMS contract manual-page)
+      gettoni_check(install.${check} bash "${PROJECT_SOURCE_DIR}/cmake/check-install.sh" ${check}
+        "${PROJECT_BINARY_DIR}" "${gettoni_suite_dir}")
+    endforeach()
+    gettoni_check(dist.distcheck "${CMAKE_COMMAND}" --build "${PROJECT_BINARY_DIR}" --target distcheck)
+    # Both run the build tool in this tree, which takes one at a time.
+    set_tests_properties(install.contract dist.distcheck PROPERTIES RESOURCE_LOCK build_tree)
+  endif()
 elseif(gettoni_package_generator STREQUAL "TGZ")
-  foreach(check IN ITEMS contents layout startup-order suite)
+  set(checks_of_archive contents layout suite)
+  # The start-up order is a trace of this machine's program under valgrind.
+  if(NOT CMAKE_CROSSCOMPILING)
+    list(APPEND checks_of_archive startup-order)
+  endif()
+  if(GETTONI_STATIC_PIE)
+    set(position pie)
+  else()
+    set(position no-pie)
+  endif()
+  foreach(check IN LISTS checks_of_archive)
     gettoni_check(archive.${check} bash "${CMAKE_CURRENT_LIST_DIR}/check-portable.sh" ${check}
-      "${gettoni_package}" "$<TARGET_FILE:gettoni>" "${gettoni_suite_dir}")
+      "${gettoni_package}" "$<TARGET_FILE:gettoni>" "${gettoni_suite_dir}" ${position})
   endforeach()
 elseif(gettoni_package_generator STREQUAL "ZIP")
   include(windows/checks.cmake)

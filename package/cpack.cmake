@@ -28,7 +28,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # Debian's name for the architecture the program is built for; a toolchain
 # for another one sets it.
-set(deb_architectures x86_64=amd64 aarch64=arm64 armv7=armhf i686=i386)
+set(deb_architectures x86_64=amd64 aarch64=arm64 armhf=armhf i686=i386)
 set(GETTONI_DEB_ARCHITECTURE "" CACHE STRING "Debian's name for the target architecture")
 if(NOT GETTONI_DEB_ARCHITECTURE)
   foreach(pair IN LISTS deb_architectures)

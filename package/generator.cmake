@@ -19,6 +19,21 @@ if(CPACK_GENERATOR STREQUAL "DEB")
         "install the Debian packages dpkg-dev and file.")
     endif()
   endforeach()
+  # dpkg-shlibdeps reads the libraries of the package's architecture, which
+  # dpkg installs only once it knows that architecture.
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND dpkg --print-foreign-architectures OUTPUT_VARIABLE foreign)
+  string(REPLACE "\n" ";" foreign "${foreign}")
+  list(FIND foreign "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}" known)
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL "${native}" AND known EQUAL -1)
+    message(FATAL_ERROR "A package for ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} needs that "
+      "architecture's C and C++ libraries, which dpkg-shlibdeps reads: as root, "
+      "dpkg --add-architecture ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} && apt-get update && "
+      "apt-get install libc6:${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} "
+      "libstdc++6:${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} "
+      "libgcc-s1:${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}")
+  endif()
   set(components program debian)
 else()
   set(components program documentation)

@@ -325,6 +325,7 @@ TEST_F(Terminal, TerminalThatGoesAwayCannotBeRead)
 {
     Process gettoni(gettoni_command(), Stdin::terminal);
     ASSERT_EQ(gettoni.read_output(prompt.size(), std::chrono::seconds(10)), prompt);
+    gettoni.wait_until_reading(std::chrono::seconds(10));
     gettoni.hang_up();
     EXPECT_EQ(gettoni.finish(""), (Result{prompt, cannot_read, 1}));
 }

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 // POSIX declares environ in no header; glibc's unistd.h does, for GNU programs.
@@ -291,6 +295,23 @@ std::string Process::read_output(std::size_t size, std::chrono::milliseconds lim
     return out_;
 }
 
+void Process::wait_until_reading(std::chrono::milliseconds limit) const
+{
+    // /proc/PID/syscall begins with the number of the call the process is
+    // blocked in and its first argument, the descriptor.
+    const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
+        std::string call;
+        std::getline(syscall, call);
+        if (call.rfind(reading, 0) == 0) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 void Process::hang_up()
 {
     close_fd(stdout_);
@@ -372,6 +393,14 @@ Result Process::reap()
 std::vector<std::string> gettoni_command(std::vector<std::string> arguments)
 {
     std::vector<std::string> command = GETTONI_LAUNCHER;
+    if (const char* launcher = std::getenv("GETTONI_TEST_LAUNCHER");
+        launcher != nullptr && *launcher != '\0') {
+        command.clear();
+        std::istringstream words(launcher);
+        for (std::string word; words >> word;) {
+            command.push_back(word);
+        }
+    }
     const char* chosen = std::getenv("GETTONI_TEST_PROGRAM");
     command.emplace_back(chosen != nullptr && *chosen != '\0' ? chosen : GETTONI_PROGRAM);
     command.insert(command.end(), arguments.begin(), arguments.end());

@@ -53,8 +53,13 @@ public:
     // or the time is up, without writing anything to the child.
     std::string read_output(std::size_t size, std::chrono::milliseconds limit);
 
+    // Waits until the child, or the emulator that runs it, is blocked reading
+    // its standard input, or the time is up. Linux tells through /proc.
+    void wait_until_reading(std::chrono::milliseconds limit) const;
+
     // Closes the terminal's other side, as when its window is closed: the
-    // child's reads from it then fail (EIO).
+    // child's reads from it then fail (EIO). A read begun after the hang-up
+    // gets end of input instead.
     void hang_up();
 
     // Writes `input` and closes standard input, collects both outputs until
@@ -86,7 +91,8 @@ inline off_t offset_after(const std::string& taken)
 // The command that starts the gettoni under test with `arguments`: the
 // program, after its launcher and the launcher's arguments when it has one.
 // The program is the one GETTONI_TEST_PROGRAM names in the environment, or
-// else the one the build chose.
+// else the one the build chose; GETTONI_TEST_LAUNCHER, words separated by
+// blanks, likewise replaces the launcher.
 std::vector<std::string> gettoni_command(std::vector<std::string> arguments = {});
 
 // Runs the gettoni under test on `input`, through the pipe or from the input
