@@ -1,0 +1,20 @@
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# Compiles for WebAssembly with WASI, with Debian's clang, wasi-libc and
+# libc++ for wasm32 (whose major version must be clang's), and runs what it
+# builds under node's WASI (run-wasi.sh). CMake 3.25 knows no WASI platform;
+# cmake/Platform/WASI.cmake beside this file is the little it needs.
+
+set(CMAKE_SYSTEM_NAME WASI)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/cmake")
+
+find_program(CMAKE_CXX_COMPILER clang++ REQUIRED)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# WASI's libc++ has no exception runtime, and the program throws nothing.
+set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--strip-all)
+
+find_program(GETTONI_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_LIST_DIR}/run-wasi.sh;${GETTONI_NODE}")
