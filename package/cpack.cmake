@@ -6,7 +6,7 @@
 # from the Windows build. All are reproducible: their files, modes and time
 # stamps depend on the source alone.
 
-if(WIN32)
+if(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "WASI")
   set(gettoni_package_generator ZIP)
 elseif(GETTONI_PORTABLE)
   set(gettoni_package_generator TGZ)

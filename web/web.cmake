@@ -1,0 +1,38 @@
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# What the web needs beyond the module: gettoni.html, one page that holds
+# the module, made able to wait for typing without JSPI by wasm-opt
+# --asyncify, with a terminal, bundled by esbuild (web/build.mjs); and the
+# zip that carries the page, the module and the licence. The npm packages
+# come from web/package-lock.json, installed in the build tree with no
+# package's install scripts run.
+
+find_program(GETTONI_NPM npm REQUIRED)
+find_program(GETTONI_WASM_OPT wasm-opt REQUIRED)
+set(web "${PROJECT_SOURCE_DIR}/web")
+set(web_tree "${PROJECT_BINARY_DIR}/web")
+set(web_modules "${web_tree}/node_modules")
+add_custom_command(OUTPUT "${web_modules}/.package-lock.json"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${web}/package.json" "${web}/package-lock.json" "${web_tree}"
+  COMMAND "${GETTONI_NPM}" ci --ignore-scripts --no-audit --no-fund --prefix "${web_tree}"
+  DEPENDS "${web}/package.json" "${web}/package-lock.json"
+  VERBATIM)
+add_custom_command(OUTPUT gettoni-asyncify.wasm
+  COMMAND "${GETTONI_WASM_OPT}" --asyncify
+    --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read -O2
+    "$<TARGET_FILE:gettoni>" -o gettoni-asyncify.wasm
+  DEPENDS gettoni
+  VERBATIM)
+add_custom_command(OUTPUT gettoni.html
+  COMMAND "${GETTONI_NODE}" "${web}/build.mjs" "${web_modules}"
+    gettoni-asyncify.wasm "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" gettoni.html
+  DEPENDS "${web_modules}/.package-lock.json" gettoni-asyncify.wasm src/gettoni.cpp
+    "${web}/build.mjs" "${web}/index.html" "${web}/main.js" "${web}/wasi.js" "${web}/style.css"
+  VERBATIM)
+add_custom_target(page ALL DEPENDS gettoni.html)
+
+configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)
+install(TARGETS gettoni RUNTIME DESTINATION . COMPONENT program)
+install(FILES "${PROJECT_BINARY_DIR}/LICENSE.txt" DESTINATION . COMPONENT documentation)
