@@ -1,8 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The check of the web zip, included by package/checks.cmake: the page
-# inside it, in headless Chromium.
+# The checks of the web zip, included by package/checks.cmake: the page
+# inside it in the three browser engines that pupils have, Chromium's,
+# Firefox's and WebKit's, each in every mode it has.
 
-gettoni_check(page.chromium bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" "${gettoni_package}"
-  "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.sh" "${PROJECT_BINARY_DIR}")
+foreach(engine IN ITEMS chromium firefox webkit)
+  gettoni_check(page.${engine} bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine}
+    "${gettoni_package}" "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.sh"
+    "${PROJECT_BINARY_DIR}")
+endforeach()

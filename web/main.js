@@ -13,6 +13,10 @@ import { hasJspi, run } from "./wasi.js";
 const red = "\x1b[31m";
 const plain = "\x1b[0m";
 
+// xterm.js names its parts in English for screen readers.
+Terminal.strings.promptLabel = "Ingresso del terminale";
+Terminal.strings.tooMuchOutput = "Troppe righe da leggere: il lettore di schermo le salta";
+
 const terminal = new Terminal({
   convertEol: true,
   cursorBlink: true,
@@ -22,6 +26,8 @@ const terminal = new Terminal({
   theme: { background: "#1e1e1e", foreground: "#f0f0f0", red: "#ff8a80" },
 });
 terminal.open(document.getElementById("terminale"));
+// Tab leaves the terminal, for the button and the source, as on a page.
+terminal.attachCustomKeyEventHandler((event) => event.key !== "Tab");
 
 const status = document.getElementById("stato");
 const again = document.getElementById("di-nuovo");
