@@ -48,6 +48,26 @@ export const readPage = () => ({
 // xterm.js's styles hold, is part of it.
 export const leavesThePage = (requested, page) => requested !== page && !requested.startsWith("data:");
 
+// What playwright's and puppeteer's pages report alike: every console
+// message, page error and request that leaves the page.
+export function watch(page, url) {
+  const problems = [];
+  page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("request", (request) => {
+    if (leavesThePage(request.url(), url)) problems.push(`request: ${request.url()}`);
+  });
+  return problems;
+}
+
+// The modes the engine has: JSPI and the fallback, or the fallback alone.
+export async function modes(open) {
+  const probe = await open("JSPI");
+  const jspi = (await probe.read()).jspi;
+  await probe.close();
+  return jspi ? ["JSPI", "fallback"] : ["fallback"];
+}
+
 // In the page, before its own script: JSPI taken away, for the fallback.
 export const withoutJspi = "delete WebAssembly.Suspending; delete WebAssembly.promising;";
 

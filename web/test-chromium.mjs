@@ -12,7 +12,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { leavesThePage, limit, readPage, readTexts, run, skip, withoutJspi } from "./page-cases.mjs";
+import { limit, modes, readPage, readTexts, run, skip, watch, withoutJspi } from "./page-cases.mjs";
 
 const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 const found = (name) => {
@@ -37,12 +37,7 @@ const timer = limit(240, () => browser.close());
 async function open(mode) {
   const context = await browser.newContext();
   const page = await context.newPage();
-  const problems = [];
-  page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("request", (request) => {
-    if (leavesThePage(request.url(), url)) problems.push(`request: ${request.url()}`);
-  });
+  const problems = watch(page, url);
   if (mode === "fallback") await page.addInitScript(withoutJspi);
   await page.goto(url);
   return {
@@ -58,10 +53,7 @@ async function open(mode) {
 
 let failures = 0;
 try {
-  const probe = await open("JSPI");
-  const modes = (await probe.read()).jspi ? ["JSPI", "fallback"] : ["fallback"];
-  await probe.close();
-  failures += await run("chromium", modes, open, readTexts(textsPath),
+  failures += await run("chromium", await modes(open), open, readTexts(textsPath),
     (mode) => join(screenshots, `screenshot-chromium-${mode}.png`));
 
   // axe-core, before anything is typed and once a run has ended.

@@ -9,7 +9,7 @@
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { leavesThePage, limit, readPage, readTexts, run, skip, withoutJspi } from "./page-cases.mjs";
+import { limit, modes, readPage, readTexts, run, skip, watch, withoutJspi } from "./page-cases.mjs";
 
 const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 let executablePath = "";
@@ -26,13 +26,8 @@ const timer = limit(240, () => browser.close());
 
 async function open(mode) {
   const page = await browser.newPage();
-  const problems = [];
-  // puppeteer calls a warning "warn"; every message counts.
-  page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("request", (request) => {
-    if (leavesThePage(request.url(), url)) problems.push(`request: ${request.url()}`);
-  });
+  // puppeteer calls a warning "warn", and every message counts anyway.
+  const problems = watch(page, url);
   if (mode === "fallback") await page.evaluateOnNewDocument(withoutJspi);
   await page.goto(url);
   return {
@@ -55,10 +50,7 @@ async function open(mode) {
 
 let failures = 0;
 try {
-  const probe = await open("JSPI");
-  const modes = (await probe.read()).jspi ? ["JSPI", "fallback"] : ["fallback"];
-  await probe.close();
-  failures = await run("firefox", modes, open, readTexts(textsPath),
+  failures = await run("firefox", await modes(open), open, readTexts(textsPath),
     (mode) => join(screenshots, `screenshot-firefox-${mode}.png`));
 } finally {
   clearTimeout(timer);

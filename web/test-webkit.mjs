@@ -17,7 +17,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { leavesThePage, limit, readPage, readTexts, run, skip } from "./page-cases.mjs";
+import { leavesThePage, limit, modes, readPage, readTexts, run, skip } from "./page-cases.mjs";
 
 const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 const driverPath = "/usr/bin/WebKitWebDriver";
@@ -92,9 +92,7 @@ async function open() {
 
 let failures = 0;
 try {
-  const probe = await open();
-  const modes = (await probe.read()).jspi ? ["JSPI", "fallback"] : ["fallback"];
-  failures = await run("webkit", modes, open, readTexts(textsPath),
+  failures = await run("webkit", await modes(open), open, readTexts(textsPath),
     (mode) => join(screenshots, `screenshot-webkit-${mode}.png`));
 } finally {
   clearTimeout(timer);
