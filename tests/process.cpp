@@ -298,8 +298,8 @@ std::string Process::read_output(std::size_t size, std::chrono::milliseconds lim
 void Process::wait_until_reading(std::chrono::milliseconds limit) const
 {
     // /proc/PID/syscall begins with the number of the call the process is
-    // blocked in and its first argument, the descriptor.
-    const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+    // blocked in. A launcher may read the input through another descriptor.
+    const std::string reading = std::to_string(SYS_read) + " ";
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");

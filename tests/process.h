@@ -53,8 +53,8 @@ public:
     // or the time is up, without writing anything to the child.
     std::string read_output(std::size_t size, std::chrono::milliseconds limit);
 
-    // Waits until the child, or the emulator that runs it, is blocked reading
-    // its standard input, or the time is up. Linux tells through /proc.
+    // Waits until the child, or the emulator that runs it, is blocked in a
+    // read, or the time is up. Linux tells through /proc.
     void wait_until_reading(std::chrono::milliseconds limit) const;
 
     // Closes the terminal's other side, as when its window is closed: the
