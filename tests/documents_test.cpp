@@ -11,12 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,13 +110,8 @@ struct Step {
 // gettoni under test, and where the sessions' commands run.
 class ScratchDirectory {
 public:
-    ScratchDirectory()
+    ScratchDirectory() : path_(make_scratch_directory("docs"))
     {
-        const char* tmp = std::getenv("TMPDIR");
-        path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gettoni-docs-XXXXXX";
-        if (mkdtemp(path_.data()) == nullptr) {
-            throw std::runtime_error("cannot make " + path_);
-        }
         const std::filesystem::path bin = std::filesystem::path(path_) / "bin";
         std::filesystem::create_directory(bin);
         std::string script = "#!/bin/sh\nexec";

@@ -86,16 +86,9 @@ public:
         if (italian_locale_works()) {
             return;
         }
-        const char* tmp = std::getenv("TMPDIR");
-        scratch_ =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gettoni-locale-XXXXXX";
-        if (mkdtemp(scratch_.data()) == nullptr) {
-            why_not_ = "no scratch directory for localedef";
-            scratch_.clear();
-            return;
-        }
         Result made{"", "", 1};
         try {
+            scratch_ = make_scratch_directory("locale");
             made = Process({"localedef", "-i", "it_IT", "-f", "UTF-8", scratch_ + "/" + italian})
                        .finish("");
         } catch (const std::runtime_error& error) {

@@ -58,12 +58,18 @@ std::array<int, 2> make_pipe()
     return ends;
 }
 
+// A template for mkstemp or mkdtemp in the temporary directory.
+std::string temporary(const std::string& name)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/gettoni-" + name +
+           "-XXXXXX";
+}
+
 // An unnamed regular file: removed at once, it lives while it is open.
 int make_scratch_file()
 {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path =
-        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/gettoni-output-XXXXXX";
+    std::string path = temporary("output");
     const int fd = mkstemp(path.data());
     if (fd < 0) {
         throw system_error("mkstemp " + path);
@@ -143,6 +149,15 @@ private:
 };
 
 }  // namespace
+
+std::string make_scratch_directory(const std::string& name)
+{
+    std::string path = temporary(name);
+    if (mkdtemp(path.data()) == nullptr) {
+        throw system_error("mkdtemp " + path);
+    }
+    return path;
+}
 
 bool operator==(const Result& a, const Result& b)
 {

@@ -88,6 +88,10 @@ inline off_t offset_after(const std::string& taken)
     return static_cast<off_t>(taken.size());
 }
 
+// Makes a new directory in the temporary directory (TMPDIR, or /tmp), named
+// after `name`, and gives its path.
+std::string make_scratch_directory(const std::string& name);
+
 // The command that starts the gettoni under test with `arguments`: the
 // program, after its launcher and the launcher's arguments when it has one.
 // The program is the one GETTONI_TEST_PROGRAM names in the environment, or
