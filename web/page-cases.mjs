@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// The one table of cases that the page's tests type into its terminal, in
-// every browser engine, and the one way they read the screen: the rows that
-// a screen reader reads. Each driver (test-chromium.mjs, test-firefox.mjs,
-// test-webkit.mjs) opens the page in its engine and hands run() a page with
-// a few plain methods.
+// The one table of cases that the page's tests play in every browser
+// engine, and the one way they read the page: its text as rendered, the
+// state of its controls, and whether it fits its width. Each driver
+// (test-chromium.mjs, test-firefox.mjs, test-webkit.mjs) opens the page in
+// its engine and hands run() a page with a few plain methods.
 
 import { readFileSync } from "node:fs";
 
@@ -22,30 +22,108 @@ export function readTexts(path) {
   );
 }
 
+// The page's own status lines.
+const running = "Il programma è in esecuzione.";
+const normally = "Il programma è terminato normalmente, con stato 0.";
+const withError = (code) => `Il programma è terminato con un errore, con stato ${code}.`;
+const stopped = "Il programma è stato fermato con Ctrl+C.";
+
+// A step is text typed key by key, a key ("Enter", "Control+D",
+// "Shift+Home"...), or one of: { insert } text with no key events,
+// { compose } text through an input method, { paste } text from the
+// clipboard, { click } a control by its id, { focus } the id that must then
+// have the focus, { until: "ended" } a wait for the run's end.
+const keys = new Set(["Enter", "Backspace", "Home", "End", "ArrowLeft", "Tab",
+  "Control+D", "Control+C", "Shift+Home"]);
+
 export function cases(texts) {
   const prompt = texts.prompt.trimEnd();
-  const answer = [texts.share_line_17_5.trimEnd(), texts.remainder_line_17_5];
+  const share = texts.share_line_17_5.trimEnd();
+  const answer = [share, texts.remainder_line_17_5];
+  const ok = (typed) => ({ screen: [`${prompt} ${typed}`, ...answer], status: normally });
+  const refused = (typed, error) => ({ screen: [`${prompt} ${typed}`, error], status: withError(1), red: error });
+  const spaces = " ".repeat(1 << 20);
+  const long = "1".repeat(60);
   return [
-    { name: "17 5", keys: ["17 5", "Enter"], screen: [`${prompt} 17 5`, ...answer], status: 0 },
-    { name: "zero boys", keys: ["17 0", "Enter"], screen: [`${prompt} 17 0`, texts.zero_boys], status: 1 },
-    { name: "two lines", keys: ["17", "Enter", "5", "Enter"], screen: [`${prompt} 17`, "5", ...answer], status: 0 },
-    { name: "Backspace", keys: ["17 6", "Backspace", "5", "Enter"], screen: [`${prompt} 17 5`, ...answer], status: 0 },
-    { name: "Ctrl+D after one number", keys: ["17", "Enter", "Control+D"], screen: [`${prompt} 17`, texts.not_two_integers], status: 1 },
-    { name: "letters", keys: ["ciao", "Enter"], screen: [`${prompt} ciao`, texts.not_two_integers], status: 1 },
+    { name: "17 5", steps: ["17 5", "Enter"], ...ok("17 5") },
+    { name: "zero boys", steps: ["17 0", "Enter"], ...refused("17 0", texts.zero_boys), screenshot: "1000" },
+    { name: "letters", steps: ["ciao", "Enter"], ...refused("ciao", texts.not_two_integers) },
+    { name: "two lines", steps: ["17", "Enter", "5", "Enter"], screen: [`${prompt} 17`, "5", ...answer], status: normally },
+    { name: "Enter on an empty line first", steps: ["Enter", "17 5", "Enter"], screen: [prompt, "17 5", ...answer], status: normally },
+    { name: "Backspace, also on an empty line", steps: ["Backspace", "17 6", "Backspace", "5", "Enter"], ...ok("17 5") },
+    { name: "the arrows fix a line", steps: ["1 5", "ArrowLeft", "ArrowLeft", "7", "Enter"], ...ok("17 5") },
+    { name: "Home and End fix a line", steps: ["7 6", "Home", "1", "End", "Backspace", "5", "Enter"], ...ok("17 5") },
+    { name: "Ctrl+D in the middle of a line, then on an empty one", steps: ["17 5", "Control+D", "Control+D"],
+      screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
+    { name: "Ctrl+D on an empty line after one number", steps: ["17", "Enter", "Control+D"],
+      screen: [`${prompt} 17`, texts.not_two_integers], status: withError(1), red: texts.not_two_integers },
+    { name: "the end-of-input button", steps: ["17", { click: "fine" }, { click: "fine" }],
+      screen: [`${prompt} 17${texts.not_two_integers}`], status: withError(1), red: texts.not_two_integers },
+    { name: "lines typed as soon as the field appears", early: true, steps: ["17", "Enter", "5", "Enter"],
+      screen: [`${prompt} 17`, "5", ...answer], status: normally },
+    { name: "text with no key events", steps: [{ insert: "17 5" }, "Enter"], ...ok("17 5") },
+    { name: "text through an input method", needs: "compose", steps: [{ compose: "17 5" }, "Enter"], ...ok("17 5") },
+    { name: "several lines pasted at once", steps: [{ paste: "17\n5\n" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
+    { name: "a line left in the field at the end goes", steps: [{ paste: "17 5\n9" }], ...ok("17 5") },
+    { name: "a paste of 1 MiB", steps: [{ paste: `17${spaces}5\n` }], ...ok(`17${spaces}5`) },
+    { name: "Ctrl+C stops the program", steps: ["17", "Control+C"], screen: [`${prompt} 17^C`], status: stopped },
+    { name: "the stop button, then a fresh run", steps: ["17", { click: "ferma" }, { until: "ended" },
+      { click: "di-nuovo" }, "17 5", "Enter"], ...ok("17 5") },
+    { name: "Ctrl+C over a selection copies it", copies: "17 5",
+      steps: ["17 5", "Shift+Home", "Control+C", "End", "Enter"], ...ok("17 5") },
+    { name: "Tab leaves the field for the buttons", steps: ["17 5", "Tab", { focus: "fine" }, "Tab",
+      { focus: "ferma" }, { click: "riga" }, "End", "Enter"], ...ok("17 5") },
+    { name: "a phone, 375 px", width: 375, steps: ["17 5", "Enter"], ...ok("17 5") },
+    { name: "a tablet held upright, 768 px", width: 768, steps: ["17 5", "Enter"], ...ok("17 5") },
+    { name: "320 px", width: 320, steps: ["17 0", "Enter"], ...refused("17 0", texts.zero_boys), screenshot: "320" },
+    { name: "a long line at 320 px wraps", width: 320, steps: [long, "Enter"], ...refused(long, texts.not_two_integers) },
   ];
 }
 
-// Run in the page: the terminal's rows, the status line, and whether the
-// browser has JSPI.
-export const readPage = () => ({
-  rows: Array.from(document.querySelectorAll(".xterm-accessibility-tree > div"), (row) =>
-    row.textContent.replace(/\s+$/, "")).filter((row) => row !== ""),
-  status: document.getElementById("stato")?.textContent ?? "",
-  jspi: typeof WebAssembly.Suspending === "function",
-});
+// Run in the page: the text of the screen as rendered and its red part,
+// the lowest contrast of its text, the controls' state, the waiting path the
+// page took, and whether the page and the box fit the width.
+export const readPage = () => {
+  const form = document.getElementById("terminale");
+  const screen = document.getElementById("schermo");
+  const field = document.getElementById("riga");
+  const channels = (color) => color.match(/[\d.]+/g).slice(0, 3).map(Number);
+  const luminance = (color) => {
+    const [r, g, b] = channels(color).map((c) => {
+      const s = c / 255;
+      return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const background = luminance(getComputedStyle(form).backgroundColor);
+  let red = "";
+  let contrast = Infinity;
+  const walker = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const color = getComputedStyle(node.parentElement).color;
+    const [r, g, b] = channels(color);
+    if (r - Math.max(g, b) > 60) red += node.data;
+    const [light, dark] = [luminance(color), background].sort((x, y) => y - x);
+    contrast = Math.min(contrast, (light + 0.05) / (dark + 0.05));
+  }
+  const shown = (id) => !document.getElementById(id).hidden;
+  return {
+    rows: screen.innerText.split("\n").map((row) => row.trimEnd()).filter((row) => row !== ""),
+    red: red.trim(),
+    contrast: contrast === Infinity ? 0 : Math.round(contrast * 10) / 10,
+    status: document.getElementById("stato").textContent,
+    field: field.value,
+    open: !field.disabled,
+    buttons: ["fine", "ferma", "di-nuovo"].filter(shown).join(" "),
+    focus: document.activeElement.id || document.activeElement.tagName,
+    waiting: form.dataset.attesa,
+    width: innerWidth,
+    fits: document.documentElement.scrollWidth <= innerWidth && form.scrollWidth <= form.clientWidth &&
+      form.getBoundingClientRect().right <= innerWidth,
+  };
+};
 
-// Whether a request leaves the page: a data: URL, such as the font that
-// xterm.js's styles hold, is part of it.
+// Whether a request leaves the page: a data: URL is part of it.
 export const leavesThePage = (requested, page) => requested !== page && !requested.startsWith("data:");
 
 // What playwright's and puppeteer's pages report alike: every console
@@ -62,8 +140,8 @@ export function watch(page, url) {
 
 // The modes the engine has: JSPI and the fallback, or the fallback alone.
 export async function modes(open) {
-  const probe = await open("JSPI");
-  const jspi = (await probe.read()).jspi;
+  const probe = await open("JSPI", {});
+  const jspi = await probe.evaluate(() => typeof WebAssembly.Suspending === "function");
   await probe.close();
   return jspi ? ["JSPI", "fallback"] : ["fallback"];
 }
@@ -71,55 +149,158 @@ export async function modes(open) {
 // In the page, before its own script: JSPI taken away, for the fallback.
 export const withoutJspi = "delete WebAssembly.Suspending; delete WebAssembly.promising;";
 
+// In the page, before its own script: a module that takes a second to
+// compile, as on a slow device, for a case that types while it loads.
+export const slowStart = `{
+  const compile = WebAssembly.compile;
+  WebAssembly.compile = (bytes) => new Promise((resolve) => setTimeout(resolve, 1000)).then(() => compile(bytes));
+}`;
+
+// A paste where the driver cannot write the clipboard: the text is copied
+// with Ctrl+C from a text area put in the page for it, then pasted into
+// the field with Ctrl+V.
+export async function pasteThroughTheClipboard(page, text) {
+  await page.evaluate((copied) => {
+    const area = document.createElement("textarea");
+    area.id = "appunti";
+    area.value = copied;
+    document.body.append(area);
+    area.select();
+  }, text);
+  await page.press("Control+C");
+  await page.evaluate(() => {
+    document.getElementById("appunti").remove();
+    document.getElementById("riga").focus();
+  });
+  await page.press("Control+V");
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Runs every case in every mode. `open(mode)` resolves to a page with
-// read(), type(text), press(key: Enter, Backspace or Control+D),
-// screenshot(path), problems() and close(). Prints a line a case and a
-// summary, and resolves to the number of failures.
+// Reads the page until `done` holds of it, for up to 10 s, and returns the
+// last reading.
+async function readUntil(page, done) {
+  let shown = await page.evaluate(readPage);
+  for (let i = 0; i < 100 && !done(shown); ++i) {
+    await sleep(100);
+    shown = await page.evaluate(readPage);
+  }
+  return shown;
+}
+
+async function play(page, step) {
+  if (typeof step === "string") return keys.has(step) ? page.press(step) : page.type(step);
+  if ("insert" in step) return page.insertText(step.insert);
+  if ("compose" in step) return page.compose(step.compose);
+  if ("paste" in step) return page.paste(step.paste);
+  if ("click" in step) return page.click(step.click);
+  if ("until" in step) return readUntil(page, (shown) => shown.buttons === "di-nuovo");
+  const focus = (await page.evaluate(readPage)).focus;
+  return focus === step.focus ? null : `focus is on ${focus}, not on ${step.focus}`;
+}
+
+// What differs between a reading and what was expected, as lines.
+function differences(shown, expected) {
+  return Object.entries(expected)
+    .filter(([key, value]) => JSON.stringify(shown[key]) !== JSON.stringify(value))
+    .map(([key, value]) => {
+      const clip = (text) => (text.length > 300 ? `${text.slice(0, 300)}... (${text.length} characters)` : text);
+      return `${key}: expected ${clip(JSON.stringify(value))}, shown ${clip(JSON.stringify(shown[key]))}`;
+    });
+}
+
+// Plays every case in every mode. `open(mode, { width, early })` resolves
+// to a page, slowed by slowStart when `early`, with evaluate(fn, arg), type(text), press(key), insertText(text),
+// paste(text), click(id), screenshot(path), problems() and close(); and, where
+// the engine can, compose(text) and copied(), the clipboard's text. With `early` it resolves as
+// soon as the field is in the page. Prints a line a case and a summary, and
+// resolves to the number of failures.
 export async function run(engine, modes, open, texts, screenshotPath) {
   const table = cases(texts);
   const prompt = texts.prompt.trimEnd();
   let failures = 0;
+  let passed = 0;
   for (const mode of modes) {
     for (const c of table) {
-      const opened = Date.now();
-      const page = await open(mode);
-      let shown = await page.read();
-      for (let i = 0; i < 100 && !shown.rows.some((row) => row.startsWith(prompt)); ++i) {
-        await sleep(100);
-        shown = await page.read();
+      const label = `${engine}, ${mode}, ${c.name}`;
+      const page = await open(mode, { width: c.width ?? 1000, early: c.early });
+      const wrong = [];
+      if (c.early && (await page.evaluate(readPage)).rows.length > 0) wrong.push("the prompt was shown before the typing began");
+      if (c.needs && !page[c.needs]) {
+        console.log(`not in this engine: ${label}`);
+        await page.close();
+        continue;
       }
-      if (c === table[0]) {
-        // A figure for bench/README.md, never a bound.
-        console.log(`time from opening the page to the prompt, ${engine}, ${mode}: ${Date.now() - opened} ms`);
+      if (!c.early) {
+        const start = await readUntil(page, (shown) => shown.rows[0]?.startsWith(prompt));
+        wrong.push(...differences(start, { rows: [prompt], status: running, open: true, buttons: "fine ferma", focus: "riga" })
+          .map((line) => `at the prompt, ${line}`));
       }
-      for (const key of c.keys) {
-        if (["Enter", "Backspace", "Control+D"].includes(key)) await page.press(key);
-        else await page.type(key);
+      // A step that cannot be played, as a click on a hidden button, fails
+      // the case and ends its steps.
+      for (const step of c.steps) {
+        const problem = await play(page, step).catch((error) =>
+          `${JSON.stringify(step)} could not be played: ${error.message.split("\n")[0]}`);
+        if (typeof problem === "string") {
+          wrong.push(problem);
+          break;
+        }
       }
-      const status = `Il programma è terminato con stato ${c.status}.`;
-      const done = () => JSON.stringify(shown.rows) === JSON.stringify(c.screen) && shown.status === status;
-      for (let i = 0; i < 100 && !done(); ++i) {
-        await sleep(100);
-        shown = await page.read();
-      }
-      if (c.name === "zero boys" && screenshotPath) await page.screenshot(screenshotPath(mode));
-      const problems = await page.problems();
-      if (shown.jspi !== (mode === "JSPI")) problems.push(`JSPI is ${shown.jspi ? "there" : "missing"}`);
-      const ok = done() && problems.length === 0;
-      console.log(`${ok ? "ok" : "FAILED"}: ${engine}, ${mode}, ${c.name}`);
-      if (!ok) {
-        failures += 1;
-        console.log(`  expected: ${JSON.stringify(c.screen)}, ${status}`);
-        console.log(`  shown:    ${JSON.stringify(shown.rows)}, ${shown.status}`);
-        for (const problem of problems) console.log(`  ${problem}`);
-      }
+      const expected = {
+        rows: c.screen, status: c.status, red: (c.red ?? "").trim(), field: "", open: false, buttons: "di-nuovo",
+        focus: "di-nuovo", waiting: mode === "JSPI" ? "JSPI" : "asyncify", width: c.width ?? 1000, fits: true,
+      };
+      const shown = await readUntil(page, (reading) => differences(reading, expected).length === 0);
+      wrong.push(...differences(shown, expected));
+      if (shown.contrast < 4.5) wrong.push(`the screen's text has a contrast of ${shown.contrast}, under 4.5`);
+      // Where the driver can read the clipboard.
+      if (c.copies && page.copied && (await page.copied()) !== c.copies) wrong.push(`Ctrl+C copied "${await page.copied()}"`);
+      if (c.screenshot && screenshotPath) await page.screenshot(screenshotPath(mode, c.screenshot));
+
+      // Once the run is over, the field takes nothing.
+      await page.click("riga").catch(() => {});
+      await page.type("9");
+      wrong.push(...differences(await page.evaluate(readPage), { rows: c.screen, field: "" })
+        .map((line) => `after the end, ${line}`));
+      wrong.push(...(await page.problems()));
+
+      console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${label}`);
+      for (const line of wrong) console.log(`  ${line}`);
+      if (wrong.length === 0) passed += 1;
+      else failures += 1;
       await page.close();
     }
   }
-  const total = modes.length * table.length;
-  console.log(`${engine}: ${total - failures} passed, ${failures} failed`);
+  console.log(`${engine}: ${passed} passed, ${failures} failed`);
+  return failures;
+}
+
+// axe-core's rules for WCAG 2.0 and 2.1 at levels A and AA, and its best
+// practices, on a page: before anything is typed, and once a run has ended.
+// `inject(source)` runs axe's source in the page.
+export async function checkAccessibility(engine, page, axeSource) {
+  const tags = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"];
+  let failures = 0;
+  for (const moment of ["before a run", "after a run"]) {
+    if (moment === "after a run") {
+      await page.type("17 5");
+      await page.press("Enter");
+      await readUntil(page, (shown) => shown.buttons === "di-nuovo");
+    } else {
+      await readUntil(page, (shown) => shown.rows.length > 0);
+    }
+    await page.inject(axeSource);
+    const result = await page.evaluate((values) => window.axe.run(document, { runOnly: { type: "tag", values } }), tags);
+    console.log(`axe-core ${result.testEngine.version}, ${engine}, ${moment}: ${result.passes.length} rules passed, ` +
+      `${result.incomplete.length} to check by hand, ${result.inapplicable.length} not applicable, ` +
+      `${result.violations.length} violated`);
+    for (const rule of result.incomplete) console.log(`  to check by hand: ${rule.id}`);
+    for (const rule of result.violations) {
+      failures += 1;
+      console.log(`FAILED: ${rule.id} (${rule.impact}): ${rule.help}`);
+      for (const node of rule.nodes) console.log(`  ${node.target.join(" ")}: ${node.failureSummary}`);
+    }
+  }
   return failures;
 }
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The page's cases in Chromium, headless, driven by playwright-core with
-// the Chromium found on PATH; and axe-core's accessibility rules, WCAG 2.0
-// and 2.1 at levels A and AA and axe's best practices, on the page before
-// and after a run.
+// the Chromium found on PATH, with a real clipboard and, through the
+// DevTools protocol, an input method; and axe-core's accessibility rules
+// before and after a run.
 //
 //   node test-chromium.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR
 
@@ -12,7 +12,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { limit, modes, readPage, readTexts, run, skip, watch, withoutJspi } from "./page-cases.mjs";
+import { checkAccessibility, limit, modes, readTexts, run, skip, slowStart, watch, withoutJspi } from "./page-cases.mjs";
 
 const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 const found = (name) => {
@@ -32,20 +32,43 @@ const browser = await chromium.launch({
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"],
 });
-const timer = limit(240, () => browser.close());
+const timer = limit(300, () => browser.close());
 
-async function open(mode) {
-  const context = await browser.newContext();
+async function open(mode, { width = 1000, early = false }) {
+  const context = await browser.newContext({ viewport: { width, height: 800 } });
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   const page = await context.newPage();
   const problems = watch(page, url);
   if (mode === "fallback") await page.addInitScript(withoutJspi);
-  await page.goto(url);
+  if (early) {
+    await page.addInitScript(slowStart);
+    await page.goto(url, { waitUntil: "commit" });
+    await page.waitForSelector("#riga");
+  } else {
+    await page.goto(url);
+  }
+  const protocol = await context.newCDPSession(page);
   return {
-    page,
-    read: () => page.evaluate(readPage),
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    inject: (source) => page.evaluate(source),
     type: (text) => page.keyboard.type(text),
     press: (key) => page.keyboard.press(key),
-    screenshot: (path) => page.screenshot({ path }),
+    insertText: (text) => page.keyboard.insertText(text),
+    // What an input method sends: the text composed a character at a time,
+    // then committed.
+    compose: async (text) => {
+      for (let length = 1; length <= text.length; ++length) {
+        await protocol.send("Input.imeSetComposition", { text: text.slice(0, length), selectionStart: length, selectionEnd: length });
+      }
+      await protocol.send("Input.insertText", { text });
+    },
+    paste: async (text) => {
+      await page.evaluate((copied) => navigator.clipboard.writeText(copied), text);
+      await page.keyboard.press("Control+V");
+    },
+    copied: () => page.evaluate(() => navigator.clipboard.readText()),
+    click: (id) => page.click(`#${id}`, { force: true, timeout: 2000 }),
+    screenshot: (path) => page.screenshot({ path, fullPage: true }),
     problems: async () => problems,
     close: () => context.close(),
   };
@@ -54,53 +77,10 @@ async function open(mode) {
 let failures = 0;
 try {
   failures += await run("chromium", await modes(open), open, readTexts(textsPath),
-    (mode) => join(screenshots, `screenshot-chromium-${mode}.png`));
-
-  // axe-core, before anything is typed and once a run has ended.
-  const axe = readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8");
-  const tags = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"];
-  const checked = await open("JSPI");
-  // Keyboard alone: focus starts in the terminal, and once the program has
-  // ended Tab reaches the button that starts it again, then the source.
-  const focused = () => checked.page.evaluate(() =>
-    document.activeElement.id || document.activeElement.className || document.activeElement.tagName);
-  const atStart = await focused();
-  console.log(`focus at the start: ${atStart}`);
-  if (!atStart.includes("xterm-helper-textarea")) {
-    failures += 1;
-    console.log("FAILED: focus does not start in the terminal");
-  }
-  for (const moment of ["before a run", "after a run"]) {
-    if (moment === "after a run") {
-      await checked.type("17 5");
-      await checked.press("Enter");
-      await checked.page.waitForFunction(() => !document.getElementById("di-nuovo").hidden);
-    }
-    await checked.page.evaluate(axe);
-    const result = await checked.page.evaluate(
-      (values) => window.axe.run(document, { runOnly: { type: "tag", values } }), tags);
-    console.log(`axe-core ${result.testEngine.version}, ${moment}: ${result.passes.length} rules passed, ` +
-      `${result.incomplete.length} to check by hand, ${result.inapplicable.length} not applicable, ` +
-      `${result.violations.length} violated`);
-    console.log(`  passed: ${result.passes.map((rule) => rule.id).join(" ")}`);
-    for (const rule of result.incomplete) console.log(`  to check by hand: ${rule.id}`);
-    for (const rule of result.violations) {
-      failures += 1;
-      console.log(`FAILED: ${rule.id} (${rule.impact}): ${rule.help}`);
-      for (const node of rule.nodes) console.log(`  ${node.target.join(" ")}: ${node.failureSummary}`);
-    }
-  }
-  const stops = [await focused()];
-  for (let i = 0; i < 2; ++i) {
-    await checked.page.keyboard.press("Tab");
-    stops.push(await focused());
-  }
-  console.log(`focus after the run, then Tab, Tab: ${stops.join(", ")}`);
-  if (stops[1] !== "di-nuovo" || stops[2] !== "SUMMARY") {
-    failures += 1;
-    console.log("FAILED: Tab does not reach the button and then the source");
-  }
-  await checked.close();
+    (mode, name) => join(screenshots, `screenshot-chromium-${mode}-${name}.png`));
+  const page = await open("JSPI", {});
+  failures += await checkAccessibility("chromium", page, readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8"));
+  await page.close();
 } finally {
   clearTimeout(timer);
   await browser.close();

@@ -8,6 +8,7 @@
 // page is loaded from a copy that a small hook, first in its head, lets
 // report console messages and errors; what the page requested is read from
 // its resource timing. WebKit has no JSPI, so the fallback is its only mode.
+// axe-core's accessibility rules run before and after a run.
 //
 //   xvfb-run -a node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR
 
@@ -17,7 +18,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { leavesThePage, limit, modes, readPage, readTexts, run, skip } from "./page-cases.mjs";
+import { checkAccessibility, leavesThePage, limit, modes, pasteThroughTheClipboard, readTexts, run, skip, slowStart } from "./page-cases.mjs";
 
 const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 const driverPath = "/usr/bin/WebKitWebDriver";
@@ -37,12 +38,16 @@ addEventListener("error", (event) => window.__problems.push("page error: " + eve
 addEventListener("unhandledrejection", (event) => window.__problems.push("page error: " + event.reason));
 </script>`;
 const scratch = mkdtempSync(join(tmpdir(), "gettoni-webkit-"));
-const copy = join(scratch, "gettoni.html");
-writeFileSync(copy, readFileSync(pagePath, "utf8").replace("<head>", () => `<head>\n${hook}`));
-const url = pathToFileURL(copy).href;
+const copy = (name, script) => {
+  const path = join(scratch, name);
+  writeFileSync(path, readFileSync(pagePath, "utf8").replace("<head>", () => `<head>\n${hook}${script}`));
+  return pathToFileURL(path).href;
+};
+const url = copy("gettoni.html", "");
+const slowUrl = copy("gettoni-lenta.html", `<script>${slowStart}</script>`);
 
 const selenium = await import(join(modules, "selenium-webdriver", "index.js"));
-const { Builder, Key } = selenium.default ?? selenium;
+const { Builder, By, Key } = selenium.default ?? selenium;
 
 // The driver, on a free port of this machine's loopback.
 const port = await new Promise((resolve) => {
@@ -59,41 +64,78 @@ const cleanUp = async () => {
   rmSync(scratch, { recursive: true, force: true });
 };
 // Without a display the session request hangs rather than failing.
-const timer = limit(240, cleanUp);
+const timer = limit(300, cleanUp);
 
 await new Promise((resolve) => setTimeout(resolve, 500));
 driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
   browserName: "MiniBrowser",
   "webkitgtk:browserOptions": { binary: browserPath, args: ["--automation"] },
+  // Back from a load once it has ended: a script run while the page still
+  // loads can hang WebKitWebDriver. The case that types early has its
+  // module slowed by a second, and types in that second.
+  pageLoadStrategy: "normal",
 }).build();
 
-async function open() {
-  await driver.get(url);
-  return {
-    read: () => driver.executeScript(readPage),
+const named = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Home: Key.HOME, End: Key.END,
+  ArrowLeft: Key.ARROW_LEFT, Tab: Key.TAB, Control: Key.CONTROL, Shift: Key.SHIFT };
+
+// MiniBrowser's window is at least 447 px wide, so a narrower page is seen
+// through a frame of that width. A page in a frame may not take the focus
+// from the page around it, so the field is tapped first.
+const framed = (width) => {
+  const path = join(scratch, `frame-${width}.html`);
+  writeFileSync(path, `<!doctype html><title>${width} px</title><body style="margin:0">` +
+    `<iframe src="gettoni.html" width="${width}" height="800" style="border:0"></iframe>`);
+  return pathToFileURL(path).href;
+};
+
+async function open(mode, { width = 1000, early = false }) {
+  await driver.manage().window().setRect({ width: 1000, height: 800 });
+  await driver.switchTo().defaultContent();
+  const page = early ? slowUrl : url;
+  if (width === 1000) {
+    await driver.get(page);
+  } else {
+    await driver.get(framed(width));
+    await driver.switchTo().frame(0);
+    await driver.findElement(By.id("riga")).click();
+  }
+  const driven = {
+    evaluate: (fn, arg) => driver.executeScript(fn, arg),
+    inject: (source) => driver.executeScript(source),
     type: (text) => driver.actions().sendKeys(text).perform(),
+    // "Control+D": the modifiers held down around the key.
     press: (key) => {
-      const actions = driver.actions();
-      if (key === "Enter") return actions.sendKeys(Key.ENTER).perform();
-      if (key === "Backspace") return actions.sendKeys(Key.BACK_SPACE).perform();
-      return actions.keyDown(Key.CONTROL).sendKeys("d").keyUp(Key.CONTROL).perform();
+      const parts = key.split("+").map((part) => named[part] ?? part.toLowerCase());
+      const last = parts.pop();
+      let actions = driver.actions();
+      for (const modifier of parts) actions = actions.keyDown(modifier);
+      actions = actions.sendKeys(last);
+      for (const modifier of parts.reverse()) actions = actions.keyUp(modifier);
+      return actions.perform();
     },
+    insertText: (text) => driver.executeScript((inserted) => document.execCommand("insertText", false, inserted), text),
+    paste: (text) => pasteThroughTheClipboard(driven, text),
+    click: (id) => driver.findElement(By.id(id)).click(),
     screenshot: async (path) => writeFileSync(path, await driver.takeScreenshot(), "base64"),
     problems: async () => {
       const [logged, requested] = await driver.executeScript(() => [
         window.__problems,
         performance.getEntriesByType("resource").map((entry) => entry.name),
       ]);
-      return [...logged, ...requested.filter((name) => leavesThePage(name, url)).map((name) => `request: ${name}`)];
+      return [...logged, ...requested.filter((name) => leavesThePage(name, page)).map((name) => `request: ${name}`)];
     },
     close: async () => {},
   };
+  return driven;
 }
 
 let failures = 0;
 try {
-  failures = await run("webkit", await modes(open), open, readTexts(textsPath),
-    (mode) => join(screenshots, `screenshot-webkit-${mode}.png`));
+  failures += await run("webkit", await modes(open), open, readTexts(textsPath),
+    (mode, name) => join(screenshots, `screenshot-webkit-${mode}-${name}.png`));
+  failures += await checkAccessibility("webkit", await open("fallback", {}),
+    readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8"));
 } finally {
   clearTimeout(timer);
   await cleanUp();

@@ -3,8 +3,9 @@
 #
 # What the web needs beyond the module: gettoni.html, one page that holds
 # the module, made able to wait for typing without JSPI by wasm-opt
-# --asyncify, with a terminal, bundled by esbuild (web/build.mjs); and the
-# zip that carries the page, the module and the licence. The npm packages
+# --asyncify around its one waiting call, fd_read, with the page's script
+# bundled by esbuild (web/page/build.mjs); and the zip that carries the
+# page, the module and the licence. The npm packages
 # come from web/package-lock.json, installed in the build tree with no
 # package's install scripts run.
 
@@ -13,6 +14,9 @@ find_program(GETTONI_WASM_OPT wasm-opt REQUIRED)
 set(web "${PROJECT_SOURCE_DIR}/web")
 set(web_tree "${PROJECT_BINARY_DIR}/web")
 set(web_modules "${web_tree}/node_modules")
+set(page "${web}/page")
+# The notices of the C library that the module holds.
+find_file(GETTONI_WASI_LIBC_COPYRIGHT copyright PATHS /usr/share/doc/wasi-libc NO_DEFAULT_PATH REQUIRED)
 add_custom_command(OUTPUT "${web_modules}/.package-lock.json"
   COMMAND "${CMAKE_COMMAND}" -E copy "${web}/package.json" "${web}/package-lock.json" "${web_tree}"
   COMMAND "${GETTONI_NPM}" ci --ignore-scripts --no-audit --no-fund --prefix "${web_tree}"
@@ -20,15 +24,15 @@ add_custom_command(OUTPUT "${web_modules}/.package-lock.json"
   VERBATIM)
 add_custom_command(OUTPUT gettoni-asyncify.wasm
   COMMAND "${GETTONI_WASM_OPT}" --asyncify
-    --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read -O2
+    --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read -Oz
     "$<TARGET_FILE:gettoni>" -o gettoni-asyncify.wasm
   DEPENDS gettoni
   VERBATIM)
 add_custom_command(OUTPUT gettoni.html
-  COMMAND "${GETTONI_NODE}" "${web}/build.mjs" "${web_modules}"
-    gettoni-asyncify.wasm "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" gettoni.html
+  COMMAND "${GETTONI_NODE}" "${page}/build.mjs" "${web_modules}" gettoni-asyncify.wasm
+    "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" "${GETTONI_WASI_LIBC_COPYRIGHT}" gettoni.html
   DEPENDS "${web_modules}/.package-lock.json" gettoni-asyncify.wasm src/gettoni.cpp
-    "${web}/build.mjs" "${web}/index.html" "${web}/main.js" "${web}/wasi.js" "${web}/style.css"
+    "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.js" "${page}/style.css"
   VERBATIM)
 add_custom_target(page ALL DEPENDS gettoni.html)
 

@@ -2,15 +2,15 @@
 // SPDX-License-Identifier: MIT
 
 // Makes gettoni.html, one file that works offline: the page's script,
-// bundled by esbuild with xterm.js, its styles, the module and the
-// program's source, with the licences of the code of others that it holds.
+// bundled by esbuild, its styles, the module and the program's source, with
+// the licences of the code of others that the module holds.
 //
-//   node build.mjs NODE_MODULES MODULE.wasm SOURCE.cpp OUTPUT.html
+//   node build.mjs NODE_MODULES MODULE.wasm SOURCE.cpp WASI_LIBC_COPYRIGHT OUTPUT.html
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-const [modules, wasm, source, html] = process.argv.slice(2);
+const [modules, wasm, source, wasiLibcCopyright, html] = process.argv.slice(2);
 const here = new URL(".", import.meta.url).pathname;
 const esbuild = await import(join(modules, "esbuild", "lib", "main.js"));
 
@@ -24,20 +24,20 @@ const script = await esbuild.build({
   target: "es2020",
   write: false,
 });
-const style = await esbuild.transform(
-  readFileSync(join(modules, "@xterm", "xterm", "css", "xterm.css"), "utf8") +
-    readFileSync(join(here, "style.css"), "utf8"),
-  { loader: "css", minify: true, legalComments: "none" },
-);
+const style = await esbuild.transform(readFileSync(join(here, "style.css"), "utf8"), {
+  loader: "css",
+  minify: true,
+  legalComments: "none",
+});
 
 const escaped = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-// The licence of each package whose code the page holds.
-const notices = [
-  ["xterm.js", join(modules, "@xterm", "xterm", "LICENSE")],
-  ["esbuild", join(modules, "esbuild", "LICENSE.md")],
-]
-  .map(([name, file]) => `<h3>${name}</h3>\n<pre>${escaped(readFileSync(file, "utf8"))}</pre>`)
-  .join("\n");
+// The code of others that the module holds: the C library, whose notices
+// are those of Debian's package, and LLVM's C++ library and run-time, whose
+// licence asks for no notice in a compiled program.
+const notices = `<h3>wasi-libc</h3>
+<pre>${escaped(readFileSync(wasiLibcCopyright, "utf8"))}</pre>
+<h3>libc++, libc++abi e compiler-rt di LLVM</h3>
+<p>Licenza Apache 2.0 con l'eccezione LLVM (<code>Apache-2.0 WITH LLVM-exception</code>), che non chiede di riportarne l'avviso in un programma compilato.</p>`;
 
 const parts = {
   "/*STYLE*/": style.code,
