@@ -1,0 +1,85 @@
+// SPDX-FileCopyrightText: 2026 The gettoni authors
+// SPDX-License-Identifier: MIT
+
+// The page's start-up in Chromium, against a blank page that shows the
+// prompt as text: the time from navigation to the painted prompt, on each
+// page's own clock (its "prompt" mark), at the CPU's own speed and slowed
+// 4 times, in one run that interleaves the two pages; and the page's
+// weight, raw and gzipped. bench/page.sh builds the page and runs this:
+//
+//   node page.mjs NODE_MODULES PAGE.html TEXTS_SH [LOADS]
+
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { gzipSync } from "node:zlib";
+import { readTexts } from "../web/page-cases.mjs";
+
+const [modules, pagePath, textsPath, loads = "25"] = process.argv.slice(2);
+const targets = { ratio: 2, raw: 450 * 1000 };
+
+// The blank page marks its prompt as gettoni.html does: once the frame
+// that shows it has been painted.
+const scratch = mkdtempSync(join(tmpdir(), "gettoni-bench-"));
+const blankPath = join(scratch, "blank.html");
+writeFileSync(blankPath, `<!doctype html><html lang="it"><meta charset="utf-8"><title>gettoni</title>
+<pre>${readTexts(textsPath).prompt}</pre>
+<script>requestAnimationFrame(() => setTimeout(() => performance.mark("prompt")));</script>`);
+const pages = { page: pathToFileURL(pagePath).href, blank: pathToFileURL(blankPath).href };
+
+const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
+const browser = await chromium.launch({
+  executablePath: execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim(),
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"],
+});
+
+async function promptTime(url, slowdown) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const protocol = await context.newCDPSession(page);
+  await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
+  await page.goto(url);
+  const time = await page.evaluate(() => new Promise((resolve) => {
+    const seen = () => performance.getEntriesByName("prompt")[0]?.startTime;
+    const wait = () => (seen() === undefined ? setTimeout(wait, 10) : resolve(seen()));
+    wait();
+  }));
+  await context.close();
+  return time;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const times = {};
+try {
+  for (let load = 0; load < Number(loads); ++load) {
+    for (const slowdown of [1, 4]) {
+      // The order within a pair swaps from load to load.
+      const order = load % 2 ? ["blank", "page"] : ["page", "blank"];
+      for (const name of order) {
+        (times[`${name},${slowdown}`] ??= []).push(await promptTime(pages[name], slowdown));
+      }
+    }
+  }
+} finally {
+  await browser.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+
+const version = execFileSync("chromium", ["--version"], { encoding: "utf8" }).trim();
+console.log(`${version}, medians of ${loads} interleaved loads`);
+console.log("measure                                   gettoni.html    blank page   ratio  target");
+for (const slowdown of [1, 4]) {
+  const page = median(times[`page,${slowdown}`]);
+  const blank = median(times[`blank,${slowdown}`]);
+  const ratio = page / blank;
+  console.log(`time to the painted prompt, CPU ${slowdown}x (ms)`.padEnd(42) +
+    `${page.toFixed(1).padStart(12)}  ${blank.toFixed(1).padStart(12)}  ${ratio.toFixed(2).padStart(6)}` +
+    `  ${targets.ratio}x ${ratio <= targets.ratio ? "ok" : "over"}`);
+}
+const html = readFileSync(pagePath);
+console.log(`weight, raw (bytes)`.padEnd(42) + `${String(html.length).padStart(12)}` + " ".repeat(22) +
+  `  ${targets.raw} ${html.length <= targets.raw ? "ok" : "over"}`);
+console.log(`weight, gzipped (bytes)`.padEnd(42) + `${String(gzipSync(html, { level: 9 }).length).padStart(12)}`);
