@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -218,6 +219,54 @@ TEST(Documents, QuickStartInstallsTheManifestsFirstGroup)
         << "README.md has no quick start that installs packages";
     EXPECT_EQ(quick_start[1].str(), group[3].str())
         << "README.md's quick start and the group '" << group[2] << "' of .ci/packages differ";
+}
+
+// A text as a document quotes it: without its line end and the blank
+// before it.
+std::string as_quoted(const std::string& text)
+{
+    return std::regex_replace(text, std::regex(" ?\r?\n$"), "");
+}
+
+// The documents for users quote the program's errors: each quotes every one
+// of them, and none quotes one that the program does not write.
+TEST(Documents, UserDocumentsQuoteTheProgramsErrors)
+{
+    const std::vector<std::string> errors = {not_two_integers, zero_boys, share_too_large,
+                                             cannot_read, cannot_write};
+    for (const char* document : {"README.md", "windows/LEGGIMI.txt"}) {
+        const std::string text = read_file(std::string(GETTONI_SOURCE_DIR "/") + document);
+        for (const std::string& error : errors) {
+            EXPECT_NE(text.find(as_quoted(error)), std::string::npos)
+                << document << " does not quote " << as_quoted(error);
+        }
+        const std::regex quoted("Errore: [^`\r\n]*");
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), quoted);
+             match != std::sregex_iterator(); ++match) {
+            const std::string shown = match->str();
+            EXPECT_TRUE(
+                std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& error) { return as_quoted(error) == shown; }))
+                << document << " quotes \"" << shown << "\", which the program does not write";
+        }
+    }
+}
+
+// LEGGIMI.txt's first indented block is a session in a console of the
+// program's own, down to the line that asks for Enter.
+TEST(Documents, LeggimiSessionShowsWhatTheProgramShows)
+{
+    std::vector<std::string> session;
+    for (const std::string& line : lines_of(read_file(GETTONI_SOURCE_DIR "/windows/LEGGIMI.txt"))) {
+        if (line.rfind("    ", 0) == 0) {
+            session.push_back(as_quoted(line.substr(4) + "\n"));
+        } else if (!session.empty()) {
+            break;
+        }
+    }
+    EXPECT_EQ(session,
+              (std::vector<std::string>{prompt + "17 5", as_quoted(share_line("3")),
+                                        as_quoted(remainder_line("2")), as_quoted(press_enter)}));
 }
 
 }  // namespace
