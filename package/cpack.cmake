@@ -3,8 +3,9 @@
 #
 # `cpack` in a build tree makes the package that the build is for: a Debian
 # package from the release build, an archive from the portable build, a zip
-# from the Windows build. All are reproducible: their files, modes and time
-# stamps depend on the source alone.
+# from the Windows build and another from the WASI build. All are
+# reproducible: their files, modes and time stamps depend on the source
+# alone.
 
 if(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "WASI")
   set(gettoni_package_generator ZIP)

@@ -26,7 +26,7 @@
 namespace {
 
 // Names each row of a case table in its test's name, as in
-// Dialogue/Shares.PrintsQuotaAndRemainder/TwoLines.
+// Shares/Inputs.ThroughAPipe/TwoLines.
 template <class Row>
 std::string row_name(const testing::TestParamInfo<Row>& row)
 {

@@ -15,7 +15,7 @@ folder=$(basename "$zip" .zip)
 case $check in
 entries)
     unzip -l "$zip"
-    expected=$(printf '%s\n' LEGGIMI.txt LICENSE.txt gettoni.exe gettoni.html | sed "s|^|$folder/|")
+    expected=$(printf '%s\n' LEGGIMI.txt LICENSE.txt gettoni.exe manuale.html | sed "s|^|$folder/|")
     [ "$(unzip -Z1 "$zip")" = "$expected" ] || fail "$zip does not hold what it should"
     # Notepad wants the texts with CR and LF at each line's end.
     unzip -q "$zip" "$folder/*.txt" -d "$scratch"

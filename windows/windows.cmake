@@ -29,7 +29,7 @@ find_program(GETTONI_GROFF groff REQUIRED)
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=${gettoni_release_epoch}
     "${GETTONI_GROFF}" -k -man -Thtml "${PROJECT_BINARY_DIR}/gettoni.1"
-  OUTPUT_FILE "${PROJECT_BINARY_DIR}/gettoni.html"
+  OUTPUT_FILE "${PROJECT_BINARY_DIR}/manuale.html"
   COMMAND_ERROR_IS_FATAL ANY)
 
 # Two probes for the console check: codepage prints the output code page of
@@ -51,6 +51,6 @@ foreach(text IN ITEMS windows/LEGGIMI.txt LICENSE)
   configure_file("${text}" "${name}.txt" @ONLY NEWLINE_STYLE CRLF)
 endforeach()
 install(TARGETS gettoni RUNTIME DESTINATION . COMPONENT program)
-install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)
+install(FILES "${PROJECT_BINARY_DIR}/manuale.html" DESTINATION . COMPONENT program)
 install(FILES "${PROJECT_BINARY_DIR}/LEGGIMI.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
   DESTINATION . COMPONENT documentation)
