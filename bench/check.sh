@@ -3,12 +3,13 @@
 # SPDX-License-Identifier: MIT
 #
 # The benchmark's figures that repeat from run to run, as checks of the
-# portable program with bounds a little above what bench/README.md shows:
+# portable program against the bounds in bench/targets.sh:
 # instructions counted by callgrind, and peak resident memory, which does
 # not grow with the input. Times stay in the benchmark.
 #
 #   bench/check.sh instructions|whitespace|memory PROGRAM TEXTS_SH
 source "$(dirname "$0")/../cmake/check.sh"
+source "$(dirname "$0")/targets.sh"
 check=$1 program=$2
 # shellcheck source=/dev/null
 source "$3"
@@ -44,7 +45,7 @@ whitespace() { { yes $' \t\r\v\f' || true; } | head -c "$1"; printf '17 5\n'; }
 case $check in
 instructions)
     need valgrind valgrind
-    at_most "instructions, one run on '17 5'" "$(instructions "$scratch/short")" 125000
+    at_most "instructions, one run on '17 5'" "$(instructions "$scratch/short")" "$instructions_bound"
     ;;
 whitespace)
     need valgrind valgrind
@@ -53,14 +54,14 @@ whitespace)
     short=$(instructions "$scratch/short")
     long=$(instructions "$scratch/long")
     at_most "instructions per byte of whitespace" \
-        "$(awk -v a="$long" -v b="$short" -v n=$bytes 'BEGIN { printf "%.2f", (a - b) / n }')" 14
+        "$(awk -v a="$long" -v b="$short" -v n=$bytes 'BEGIN { printf "%.2f", (a - b) / n }')" "$per_byte_bound"
     ;;
 memory)
     need /usr/bin/time time
     whitespace $((100 << 20)) >"$scratch/long"
-    at_most "peak RSS (KiB), 100 MiB of whitespace" "$(peak_kib "$scratch/long")" 640
+    at_most "peak RSS (KiB), 100 MiB of whitespace" "$(peak_kib "$scratch/long")" "$peak_kib_bound"
     { head -c $((64 << 20)) /dev/zero | tr '\0' 0; printf '17 5\n'; } >"$scratch/long"
-    at_most "peak RSS (KiB), 64 MiB of leading zeros" "$(peak_kib "$scratch/long")" 640
+    at_most "peak RSS (KiB), 64 MiB of leading zeros" "$(peak_kib "$scratch/long")" "$peak_kib_bound"
     ;;
 *)
     fail "no check named $check"

@@ -18,7 +18,9 @@ import { gzipSync } from "node:zlib";
 import { readTexts } from "../web/page-cases.mjs";
 
 const [modules, pagePath, textsPath, loads = "25"] = process.argv.slice(2);
-const targets = { ratio: 2, raw: 450 * 1000 };
+const targetsFile = readFileSync(new URL("targets.sh", import.meta.url), "utf8");
+const target = (name) => Number(targetsFile.match(new RegExp(`^${name}=(.*)$`, "m"))[1]);
+const targets = { ratio: target("page_time_ratio_target"), raw: target("page_raw_bytes_target") };
 
 // The blank page marks its prompt as gettoni.html does: once the frame
 // that shows it has been painted.

@@ -15,6 +15,7 @@
 # targets are the portable build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/targets.sh
 
 need() {
     if ! command -v "$1" >/dev/null 2>&1; then
@@ -169,23 +170,23 @@ row() {
 
 printf '%-40s %10s %18s %16s %16s %18s %7s\n' measure "C baseline" "release (.deb)" portable \
     "floor" libcxx target
-row "instructions, one run on '17 5'" instructions 125000
-row "instructions per byte of whitespace" per_byte 13
-row "peak RSS (KiB), one run on '17 5'" short 640
+row "instructions, one run on '17 5'" instructions "$instructions_target"
+row "instructions per byte of whitespace" per_byte "$per_byte_target"
+row "peak RSS (KiB), one run on '17 5'" short "$peak_kib_target"
 for mebibytes in 1 10 50 100; do
-    row "peak RSS (KiB), $mebibytes MiB of whitespace" ws$mebibytes 640
+    row "peak RSS (KiB), $mebibytes MiB of whitespace" ws$mebibytes "$peak_kib_target"
 done
 for mebibytes in 1 16 64; do
     row "peak RSS (KiB), $mebibytes MiB of leading zeros" zeros$mebibytes ""
 done
-row "CPU time per run, ratio to C (median)" cpu 0.75
+row "CPU time per run, ratio to C (median)" cpu "$cpu_ratio_target"
 row "minor page faults per run" faults ""
 
 # The portable build's memory must not grow with the input.
 portable_peaks=$(for mebibytes in 1 10 50 100; do echo "${figure[portable,ws$mebibytes]}"; done | sort -n)
 lowest=$(head -1 <<<"$portable_peaks")
 highest=$(tail -1 <<<"$portable_peaks")
-flat=$([ $((highest - lowest)) -le 64 ] && echo ok || echo OVER)
+flat=$([ $((highest - lowest)) -le "$flat_within_kib" ] && echo ok || echo OVER)
 echo
-echo "portable peak RSS from 1 to 100 MiB of whitespace: $lowest to $highest KiB (flat within 64 KiB: $flat)"
+echo "portable peak RSS from 1 to 100 MiB of whitespace: $lowest to $highest KiB (flat within $flat_within_kib KiB: $flat)"
 echo "the C baseline takes ${figure[baseline,cpu_us]} us of CPU per run; $rounds rounds of $runs runs"
