@@ -4,7 +4,7 @@
 #
 # Checks the program inside the Windows zip on a console as a person would
 # see it: tmux runs it under wine in a terminal, types as a person would and
-# reads the screen (console.sh holds how). Every scenario runs, and each
+# reads the screen (console-check-lib.sh holds how). Every scenario runs, and each
 # reports itself with its screen.
 #
 #   windows/console-check.sh ZIP PROBES_DIR TEXTS_SH
@@ -28,7 +28,7 @@ source "$texts"
 folder="$scratch/zip"
 unzip -q -j "$zip" '*/gettoni.exe' -d "$folder"
 cp "$probes/codepage.exe" "$probes/shared.exe" "$folder/"
-source "$(dirname "$0")/console.sh"
+source "$(dirname "$0")/console-check-lib.sh"
 start_terminal
 
 # Through cmd, whose console the program shares with cmd alone: the accent

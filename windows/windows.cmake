@@ -1,9 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# What the Windows program needs beyond its source: the runtimes linked in,
-# a version resource and a manifest, the manual page as HTML, and the
-# layout of the zip that carries them.
+# What the Windows program needs beyond the dialogue: the console layer,
+# the runtimes linked in, a version resource and a manifest, the manual
+# page as HTML, and the layout of the zip that carries them.
+
+# The console layer sets itself up before main, which stays the same on
+# every platform.
+target_sources(gettoni PRIVATE windows/console.cpp)
 
 # GCC's C++ and support runtimes are linked in, so that the program needs
 # only the DLLs that Windows ships. The linker would stamp the time of the
