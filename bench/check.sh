@@ -8,7 +8,7 @@
 # not grow with the input. Times stay in the benchmark.
 #
 #   bench/check.sh instructions|whitespace|memory PROGRAM TEXTS_SH
-source "$(dirname "$0")/../cmake/check.sh"
+source "$(dirname "$0")/../checks/library.sh"
 source "$(dirname "$0")/targets.sh"
 check=$1 program=$2
 # shellcheck source=/dev/null

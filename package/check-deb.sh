@@ -12,7 +12,7 @@
 # package in a minimal Debian of this machine's release, made for the check
 # with that architecture added, and runs the suite against the installed
 # program, which QEMU runs with that system's libraries.
-source "$(dirname "$0")/../cmake/check.sh"
+source "$(dirname "$0")/../checks/library.sh"
 check=$1 deb=$2 suite=$3
 need_file "$deb" "cmake --workflow --preset release makes it"
 need dpkg-deb dpkg
@@ -64,11 +64,7 @@ suite)
 installed)
     qemu=$4
     need debootstrap debootstrap
-    if [ "$(id -u)" != 0 ]; then
-        [ "${CI:-}" != true ] || fail "the check makes a chroot, which needs root"
-        echo "skipped: the check makes a chroot, which needs root"
-        exit 77
-    fi
+    [ "$(id -u)" = 0 ] || skip "the check makes a chroot, which needs root"
     architecture=$(dpkg-deb --field "$deb" Architecture)
     release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
     # The mirror that this machine's own packages come from.

@@ -9,7 +9,7 @@
 # package preset, under the names the build gives them.
 #
 #   bash package/reproduce.sh
-source "$(dirname "$0")/../cmake/check.sh"
+source "$(dirname "$0")/../checks/library.sh"
 cd "$(dirname "$0")/.."
 need git git
 

@@ -6,7 +6,7 @@
 # gettoni.html inside the zip, and leaves its screenshots in SCREENSHOT_DIR:
 #
 #   web/check-page.sh chromium|firefox|webkit ZIP NODE_MODULES TEXTS_SH SCREENSHOT_DIR
-source "$(dirname "$0")/../cmake/check.sh"
+source "$(dirname "$0")/../checks/library.sh"
 engine=$1 zip=$2 modules=$3 texts=$4 screenshots=$5
 need_file "$zip" "cmake --workflow --preset wasi makes it"
 need unzip unzip

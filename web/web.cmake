@@ -1,13 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# What the web needs beyond the module: gettoni.html, one page that holds
+# The page, included by wasi/wasi.cmake: gettoni.html, one page that holds
 # the module, made able to wait for typing without JSPI by wasm-opt
 # --asyncify around its one waiting call, fd_read, with the page's script
-# bundled by esbuild (web/page/build.mjs); and the zip that carries the
-# page, the module and the licence. The npm packages
-# come from web/package-lock.json, installed in the build tree with no
-# package's install scripts run.
+# bundled by esbuild (web/page/build.mjs). The npm packages come from
+# web/package-lock.json, installed in the build tree with no package's
+# install scripts run.
 
 find_program(GETTONI_NPM npm REQUIRED)
 find_program(GETTONI_WASM_OPT wasm-opt REQUIRED)
@@ -35,8 +34,4 @@ add_custom_command(OUTPUT gettoni.html
     "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.js" "${page}/style.css"
   VERBATIM)
 add_custom_target(page ALL DEPENDS gettoni.html)
-
-configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)
-install(TARGETS gettoni RUNTIME DESTINATION . COMPONENT program)
-install(FILES "${PROJECT_BINARY_DIR}/LICENSE.txt" DESTINATION . COMPONENT documentation)

@@ -6,7 +6,7 @@
 # tests run them (BUILDING.md lists them):
 #
 #   windows/check-zip.sh entries|imports|time-stamp ZIP
-source "$(dirname "$0")/../cmake/check.sh"
+source "$(dirname "$0")/../checks/library.sh"
 check=$1 zip=$2
 need_file "$zip" "cmake --workflow --preset windows makes it"
 need unzip unzip

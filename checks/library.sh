@@ -1,9 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# Sourced by the checks of the artefacts, which CTest runs after cpack. A
-# check whose tool is missing exits 77, which CTest reports as skipped; under
-# CI, which installs every tool, a missing one is a failure.
+# The shell library of the project's checks, which each check script
+# sources. A check that cannot run here, for a missing tool or artefact,
+# exits 77, which CTest reports as skipped; under CI, which installs every
+# tool and runs as root, that is a failure.
 
 set -euo pipefail
 
@@ -12,23 +13,18 @@ fail() {
     exit 1
 }
 
-# need COMMAND PACKAGE: skips the check when COMMAND is missing.
-need() {
-    command -v "$1" >/dev/null 2>&1 && return 0
-    if [ "${CI:-}" = true ]; then
-        fail "$1 is missing, and CI installs every tool (Debian package $2)"
-    fi
-    echo "skipped: $1 is missing (Debian package $2)"
+# skip WHY: the one rule for a check that cannot run here.
+skip() {
+    [ "${CI:-}" != true ] || fail "$1, and CI has all that a check needs"
+    echo "skipped: $1"
     exit 77
 }
 
+# need COMMAND PACKAGE: skips the check when COMMAND is missing.
+need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is missing (Debian package $2)"; }
+
 # need_file PATH HOW: skips the check when the artefact has not been made.
-need_file() {
-    [ -e "$1" ] && return 0
-    [ "${CI:-}" != true ] || fail "there is no $1"
-    echo "skipped: there is no $1 yet; $2"
-    exit 77
-}
+need_file() { [ -e "$1" ] || skip "there is no $1 yet; $2"; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// Runs a WASI program with node's WASI, started by run-wasi.sh, which names
+// Runs a WASI program with node's WASI, started by run.sh, which names
 // the standard descriptors that were closed and hands over the program's
 // input and output as descriptors 3 and 4:
 //
-//   node --no-warnings run-wasi.mjs CLOSED PROGRAM.wasm [ARGUMENT...]
+//   node --no-warnings run.mjs CLOSED PROGRAM.wasm [ARGUMENT...]
 //
 // The program gets no environment and no files, and its exit status is the
 // program's. node's WASI takes only open descriptors, so a closed one is

@@ -5,8 +5,8 @@
 # Installs from a build tree into a scratch prefix, and checks what lands
 # there and what the uninstall target takes away again:
 #
-#   cmake/check-install.sh contract|manual-page BUILD_DIR SUITE_DIR
-source "$(dirname "$0")/check.sh"
+#   package/check-install.sh contract|manual-page BUILD_DIR SUITE_DIR
+source "$(dirname "$0")/../checks/library.sh"
 check=$1 build=$2 suite=$3
 prefix="$scratch/prefix"
 

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The WASI platform, for web/wasi.cmake: programs are WebAssembly modules,
+# The WASI platform, for wasi/toolchain.cmake: programs are WebAssembly modules,
 # statically linked.
 
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)

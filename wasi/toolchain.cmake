@@ -3,12 +3,12 @@
 #
 # Compiles for WebAssembly with WASI, with Debian's clang, wasi-libc and
 # libc++ for wasm32 (whose major version must be clang's), and runs what it
-# builds under node's WASI (run-wasi.sh). CMake 3.25 knows no WASI platform;
-# cmake/Platform/WASI.cmake beside this file is the little it needs.
+# builds under node's WASI (run.sh). CMake 3.25 knows no WASI platform;
+# Platform/WASI.cmake beside this file is the little it needs.
 
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
-list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/cmake")
+list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
 
 find_program(CMAKE_CXX_COMPILER clang++ REQUIRED)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
@@ -17,4 +17,4 @@ set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--strip-all)
 
 find_program(GETTONI_NODE node REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_LIST_DIR}/run-wasi.sh;${GETTONI_NODE}")
+set(CMAKE_CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_LIST_DIR}/run.sh;${GETTONI_NODE}")

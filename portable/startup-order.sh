@@ -7,9 +7,9 @@
 # order the run first touches it. lld, given it as --symbol-ordering-file,
 # puts them side by side at the start of their sections, so that start-up
 # reads and writes few pages. The portable build links with the copy in
-# package/startup.order; CI runs this on that build and compares.
+# portable/startup.order; CI runs this on that build and compares.
 #
-#   package/startup-order.sh build/portable/gettoni > package/startup.order
+#   portable/startup-order.sh build/portable/gettoni > portable/startup.order
 #
 # The program must keep its symbols, as the build leaves it. The trace comes
 # from valgrind's lackey, which logs the address of every instruction and of

@@ -7,10 +7,10 @@
 # the build tree, which keeps the symbols and the linker's name that the
 # archive's stripped copy drops.
 #
-#   package/check-portable.sh contents|layout|startup-order|suite ARCHIVE BUILT SUITE_DIR pie|no-pie
+#   portable/check-portable.sh contents|layout|startup-order|suite ARCHIVE BUILT SUITE_DIR pie|no-pie
 #
 # no-pie is for a C library that cannot link a static PIE, as armhf's.
-source "$(dirname "$0")/../cmake/check.sh"
+source "$(dirname "$0")/../checks/library.sh"
 check=$1 archive=$2 built=$3 suite=$4 position=$5
 need_file "$archive" "cmake --workflow --preset portable makes it"
 
@@ -51,8 +51,8 @@ startup-order)
     need valgrind valgrind
     order=$(bash "$(dirname "$0")/startup-order.sh" "$built")
     diff -u "$(dirname "$0")/startup.order" - <<<"$order" ||
-        fail "package/startup.order is stale: regenerate it as BUILDING.md says"
-    echo "package/startup.order is what a trace of $built gives"
+        fail "portable/startup.order is stale: regenerate it as BUILDING.md says"
+    echo "portable/startup.order is what a trace of $built gives"
     ;;
 suite)
     run_suite "$suite" "$program"

@@ -7,16 +7,16 @@
 # the suite with BUILD_DIR's compile commands, and reuse on every file.
 #
 #   cmake --build --preset default --target style
-set -uo pipefail
+source "$(dirname "$0")/library.sh"
+set +e
 build=$1
 status=0
+# A missing tool skips its own check alone, by the library's rule, and the
+# others still run.
 skipped() {
-    if [ "${CI:-}" = true ]; then
-        echo "FAILED: $1 is missing, and CI installs every tool (Debian package $2)" >&2
-        status=1
-    else
-        echo "skipped: $1 is missing (Debian package $2)"
-    fi
+    local code=0
+    (skip "$1 is missing (Debian package $2)") || code=$?
+    [ "$code" = 77 ] || status=1
 }
 
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' 2>/dev/null || find src tests bench windows -name '*.[ch]*')

@@ -4,10 +4,10 @@
 #
 # Runs a WASI program under node as a native program runs:
 #
-#   run-wasi.sh NODE PROGRAM.wasm [ARGUMENT...]
+#   run.sh NODE PROGRAM.wasm [ARGUMENT...]
 #
 # node opens /dev/null in place of a closed descriptor 0, 1 or 2, so this
-# tells run-wasi.mjs which ones were closed, for the program to find them
+# tells run.mjs which ones were closed, for the program to find them
 # closed too. And node puts back the terminal state of its own standard
 # input and output when it ends, aborting when the terminal has gone away
 # meanwhile, so the program's input and output reach it as descriptors 3
@@ -20,4 +20,4 @@ case $closed in *0*) exec 3</dev/null ;; *) exec 3<&0 ;; esac
 case $closed in *1*) exec 4</dev/null ;; *) exec 4>&1 ;; esac
 node=$1
 shift
-exec "$node" --no-warnings "$(dirname "$0")/run-wasi.mjs" "$closed" "$@" </dev/null >/dev/null
+exec "$node" --no-warnings "$(dirname "$0")/run.mjs" "$closed" "$@" </dev/null >/dev/null

@@ -1,0 +1,42 @@
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# The portable program's link, included by CMakeLists.txt when
+# GETTONI_PORTABLE is on: a static PIE where the C library can link one,
+# and with lld the start-up layout of startup.order beside this file.
+
+check_linker_flag(CXX -static-pie GETTONI_STATIC_PIE)
+if(GETTONI_STATIC_PIE)
+  # CMake's own PIE link flag, -pie, would make the program dynamic again.
+  set_property(TARGET gettoni_build_flags PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE)
+  target_compile_options(gettoni_build_flags INTERFACE -fPIE)
+  target_link_options(gettoni_build_flags INTERFACE -static-pie)
+else()
+  # Debian's armhf C library, for one, has no start file for a static PIE.
+  message(STATUS "The C library cannot link a static PIE, so the portable program is "
+    "static without PIE, and loaded at a fixed address")
+  set_property(TARGET gettoni_build_flags PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE OFF)
+  target_link_options(gettoni_build_flags INTERFACE -static)
+endif()
+
+# lld lays out what start-up touches side by side, in the order of
+# portable/startup.order (BUILDING.md, "The start-up layout"). lld 14 only
+# warns at GNU ld's spelling of packed relocations, and leaves them unpacked.
+set(use_lld -fuse-ld=lld)
+if(GETTONI_LD_LLD)
+  # A cross toolchain's GCC needs to be told where ld.lld is.
+  get_filename_component(lld_directory "${GETTONI_LD_LLD}" DIRECTORY)
+  list(PREPEND use_lld "-B${lld_directory}")
+endif()
+check_linker_flag(CXX "${use_lld}" linker_lld)
+if(linker_lld)
+  set(startup_order "${CMAKE_CURRENT_LIST_DIR}/startup.order")
+  target_link_options(gettoni_build_flags INTERFACE ${use_lld} -Wl,--pack-dyn-relocs=relr
+    "-Wl,--symbol-ordering-file=${startup_order}" -Wl,--no-warn-symbol-ordering)
+  set_property(TARGET gettoni_build_flags APPEND PROPERTY INTERFACE_LINK_DEPENDS
+    "${startup_order}")
+else()
+  message(STATUS "lld is missing, so the portable program is linked without its start-up "
+    "layout, and starts more slowly (Debian package: lld)")
+  gettoni_link_options_if_supported(-Wl,-z,pack-relative-relocs)
+endif()
