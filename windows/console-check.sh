@@ -120,7 +120,11 @@ ctrl_c() {
     expect "prima 850"
     # The prompt stands before it, on the same line.
     expect_line 'durante 65001$' "the console was not at UTF-8 while the program ran"
-    expect_line '^uscita ' "the program did not end"
+    # Under wine the program ends at once with status 0, as without a
+    # handler; one that swallowed Ctrl+C would leave shared.exe's 10-second
+    # wait to run out (uscita 103, still running), and one that chose a
+    # status would show it.
+    expect "uscita 0"
     expect "dopo 850"
 }
 
