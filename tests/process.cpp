@@ -175,7 +175,7 @@ void PrintTo(const Result& r, std::ostream* os)
 }
 
 Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_t file_size,
-                 std::string_view file_input)
+                 std::string_view file_input, Stderr err)
 {
     // A program may exit without reading all its input; writing the rest
     // must then fail with EPIPE rather than kill the tests.
@@ -185,8 +185,14 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
     const std::array<int, 2> to_child = make_pipe();
     const std::array<int, 2> from_child = make_pipe();
     const std::array<int, 2> err_from_child = make_pipe();
-    if (out == Stdout::capped_file) {
+    if (out == Stdout::capped_file || out == Stdout::appended_file) {
         file_ = make_scratch_file();
+    }
+    if (out == Stdout::appended_file) {
+        // With the offset at the start, only appending keeps the text.
+        write_all(file_, file_input);
+        lseek(file_, 0, SEEK_SET);
+        fcntl(file_, F_SETFL, O_APPEND);
     }
     if (in == Stdin::file) {
         input_file_ = make_scratch_file();
@@ -236,13 +242,18 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
         posix_spawn_file_actions_addclose(&actions, 1);
         break;
     case Stdout::capped_file:
+    case Stdout::appended_file:
         posix_spawn_file_actions_adddup2(&actions, file_, 1);
         break;
     case Stdout::terminal:
         posix_spawn_file_actions_adddup2(&actions, 0, 1);
         break;
     }
-    posix_spawn_file_actions_adddup2(&actions, err_from_child[1], 2);
+    if (err == Stderr::closed) {
+        posix_spawn_file_actions_addclose(&actions, 2);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, err_from_child[1], 2);
+    }
 
     // The child gets the default SIGPIPE back; SIGXFSZ stays ignored.
     posix_spawnattr_t attributes;

@@ -24,12 +24,14 @@
 // terminal is a pseudo-terminal that the child has as both standard input
 // and standard output: Stdin::terminal implies Stdout::terminal. A capped file is a regular file
 // that takes a given number of bytes; writing past them fails, as on a full
-// disk.
+// disk. An appended file already holds text, and the child has it open for
+// appending, as a shell's >> opens it. Standard error is a pipe, or closed.
 enum class Stdin { pipe, file, closed, directory, write_only, terminal };
-enum class Stdout { pipe, dev_full, closed, capped_file, terminal };
+enum class Stdout { pipe, dev_full, closed, capped_file, appended_file, terminal };
+enum class Stderr { pipe, closed };
 
 struct Result {
-    std::string out;  // what reached the pipe or the capped file
+    std::string out;  // what reached the pipe, or the whole file
     std::string err;
     int status;  // the exit status, or 128 + the signal that ended the process
     std::optional<off_t> offset = std::nullopt;  // the input file's, once the child has ended
@@ -40,11 +42,12 @@ void PrintTo(const Result& r, std::ostream* os);
 
 class Process {
 public:
-    // `file_size` is the capped file's size and `file_input` the input file's
-    // contents; other connections ignore them.
+    // `file_size` is the capped file's size, and `file_input` the input
+    // file's contents or the text that the appended file holds before; other
+    // connections ignore them.
     explicit Process(std::vector<std::string> argv, Stdin in = Stdin::pipe,
                      Stdout out = Stdout::pipe, std::size_t file_size = 0,
-                     std::string_view file_input = {});
+                     std::string_view file_input = {}, Stderr err = Stderr::pipe);
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     ~Process();

@@ -1,0 +1,76 @@
+// SPDX-FileCopyrightText: 2026 The gettoni authors
+// SPDX-License-Identifier: MIT
+
+// The three standard streams redirected at once, as a shell may leave them:
+// each closed one is honoured alone and beside the others, and an output
+// file opened for appending keeps what it held. A launcher such as node's
+// WASI runner must pass each through as it is.
+
+#include "process.h"
+#include "texts.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Redirection {
+    const char* name;
+    Stdin in;
+    Stdout out;
+    Stderr err;
+    std::string input;
+    Result expected;
+};
+
+void PrintTo(const Redirection& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Redirections : public testing::TestWithParam<Redirection> {};
+
+const std::string earlier_text = "una riga di prima" + line_end;
+
+TEST_P(Redirections, EachStreamAsTheShellLeftIt)
+{
+    const Redirection& c = GetParam();
+    const int closed = (c.in == Stdin::closed ? 1 : 0) + (c.out == Stdout::closed ? 1 : 0) +
+                       (c.err == Stderr::closed ? 1 : 0);
+    if (GETTONI_CRLF && closed > 1) {
+        GTEST_SKIP() << "wine opens files of its own in the place of two closed descriptors, "
+                        "and the Windows program writes into them";
+    }
+    Process gettoni(gettoni_command(), c.in, c.out, 0, earlier_text, c.err);
+    EXPECT_EQ(gettoni.finish(c.input), c.expected);
+}
+
+const std::vector<Redirection> redirections = {
+    {"ErrorsClosed", Stdin::pipe, Stdout::pipe, Stderr::closed, "17 0\n", {prompt, "", 1}},
+    {"ErrorsClosedAnswerShown",
+     Stdin::pipe,
+     Stdout::pipe,
+     Stderr::closed,
+     "17 5\n",
+     {answer("3", "2"), "", 0}},
+    {"InputAndOutputClosed", Stdin::closed, Stdout::closed, Stderr::pipe, "", {"", cannot_read, 1}},
+    {"InputAndErrorsClosed", Stdin::closed, Stdout::pipe, Stderr::closed, "", {prompt, "", 1}},
+    {"OutputAndErrorsClosed", Stdin::pipe, Stdout::closed, Stderr::closed, "17 5\n", {"", "", 1}},
+    {"AllClosed", Stdin::closed, Stdout::closed, Stderr::closed, "", {"", "", 1}},
+    {"OutputAppendedToAFile",
+     Stdin::pipe,
+     Stdout::appended_file,
+     Stderr::pipe,
+     "17 5\n",
+     {earlier_text + answer("3", "2"), "", 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Streams, Redirections, testing::ValuesIn(redirections),
+                         [](const testing::TestParamInfo<Redirection>& row) {
+                             return row.param.name;
+                         });
+
+}  // namespace
