@@ -67,6 +67,8 @@ export function cases(texts) {
     { name: "a line left in the field at the end goes", steps: [{ paste: "17 5\n9" }], ...ok("17 5") },
     { name: "a paste of 1 MiB", steps: [{ paste: `17${spaces}5\n` }], ...ok(`17${spaces}5`) },
     { name: "Ctrl+C stops the program", steps: ["17", "Control+C"], screen: [`${prompt} 17^C`], status: stopped },
+    { name: "an error, then a fresh run in white", steps: ["17 0", "Enter", { until: "ended" }, { click: "di-nuovo" },
+      "17 5", "Enter"], ...ok("17 5") },
     { name: "the stop button, then a fresh run", steps: ["17", { click: "ferma" }, { until: "ended" },
       { click: "di-nuovo" }, "17 5", "Enter"], ...ok("17 5") },
     { name: "Ctrl+C over a selection copies it", copies: "17 5",

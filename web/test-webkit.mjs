@@ -89,12 +89,19 @@ const framed = (width) => {
   return pathToFileURL(path).href;
 };
 
+// Under xvfb there is no window manager to give MiniBrowser's window the
+// focus back once it has lost it; a page in a window without focus takes
+// neither its autofocus nor keys. So the window is sized once, and a page
+// is loaded again, up to twice, while its window has no focus.
+await driver.manage().window().setRect({ width: 1000, height: 800 });
+const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
+
 async function open(mode, { width = 1000, early = false }) {
-  await driver.manage().window().setRect({ width: 1000, height: 800 });
   await driver.switchTo().defaultContent();
   const page = early ? slowUrl : url;
   if (width === 1000) {
     await driver.get(page);
+    for (let again = 0; again < 2 && !(await windowHasFocus()); ++again) await driver.get(page);
   } else {
     await driver.get(framed(width));
     await driver.switchTo().frame(0);
