@@ -31,6 +31,12 @@ void PrintTo(const Redirection& row, std::ostream* os)
     *os << row.name;
 }
 
+int closed_streams(const Redirection& row)
+{
+    return (row.in == Stdin::closed ? 1 : 0) + (row.out == Stdout::closed ? 1 : 0) +
+           (row.err == Stderr::closed ? 1 : 0);
+}
+
 class Redirections : public testing::TestWithParam<Redirection> {};
 
 const std::string earlier_text = "una riga di prima" + line_end;
@@ -38,9 +44,7 @@ const std::string earlier_text = "una riga di prima" + line_end;
 TEST_P(Redirections, EachStreamAsTheShellLeftIt)
 {
     const Redirection& c = GetParam();
-    const int closed = (c.in == Stdin::closed ? 1 : 0) + (c.out == Stdout::closed ? 1 : 0) +
-                       (c.err == Stderr::closed ? 1 : 0);
-    if (GETTONI_CRLF && closed > 1) {
+    if (GETTONI_CRLF && closed_streams(c) > 1) {
         GTEST_SKIP() << "wine opens files of its own in the place of two closed descriptors, "
                         "and the Windows program writes into them";
     }
