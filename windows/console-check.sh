@@ -134,6 +134,8 @@ scenario "through cmd, on code page 1252, typing 17 0" through_cmd 1252
 scenario "17 0 from a pipe, standard output to NUL, errors on a console at code page 850" piped_through_cmd
 scenario "in a console of its own, typing 17 5" own_console 0 "17 5" Enter
 scenario "in a console of its own, typing 17 5 and Enter twice at once" own_console 0 "17 5" Enter Enter
+scenario "in a console of its own, typing 17 5 and a line of 300 letters ahead" own_console 0 "17 5" Enter \
+    "$(printf 'x%.0s' $(seq 300))" Enter
 scenario "in a console of its own, typing 17 x" own_console 1 "17 x" Enter
 scenario "in a console of its own, typing Ctrl+Z and Enter" own_console 1 "" C-z Enter
 scenario "in a console of its own, typing '17 ', Ctrl+Z and Enter" own_console 1 "17 " C-z Enter
