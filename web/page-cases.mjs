@@ -8,6 +8,7 @@
 // its engine and hands run() a page with a few plain methods.
 
 import { readFileSync } from "node:fs";
+import { join } from "node:path";
 
 // The program's texts, as the suite expects them: name='value' lines.
 export function readTexts(path) {
@@ -278,9 +279,11 @@ export async function run(engine, modes, open, texts, screenshotPath) {
 }
 
 // axe-core's rules for WCAG 2.0 and 2.1 at levels A and AA, and its best
-// practices, on a page: before anything is typed, and once a run has ended.
-// `inject(source)` runs axe's source in the page.
-export async function checkAccessibility(engine, page, axeSource) {
+// practices, on a page: before anything is typed, and once a run has ended,
+// when Tab must also lead from "Esegui di nuovo" to the program's source.
+// `inject(source)` runs axe's source, from NODE_MODULES, in the page.
+export async function checkAccessibility(engine, page, modules) {
+  const axeSource = readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8");
   const tags = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"];
   let failures = 0;
   for (const moment of ["before a run", "after a run"]) {
@@ -302,6 +305,12 @@ export async function checkAccessibility(engine, page, axeSource) {
       console.log(`FAILED: ${rule.id} (${rule.impact}): ${rule.help}`);
       for (const node of rule.nodes) console.log(`  ${node.target.join(" ")}: ${node.failureSummary}`);
     }
+  }
+  await page.press("Tab");
+  const reached = await page.evaluate(() => document.activeElement.textContent.trim());
+  if (!reached.startsWith("Il sorgente del programma")) {
+    failures += 1;
+    console.log(`FAILED: ${engine}: Tab after "Esegui di nuovo" reaches "${reached.slice(0, 60)}", not the program's source`);
   }
   return failures;
 }

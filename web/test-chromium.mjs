@@ -9,7 +9,6 @@
 //   node test-chromium.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR
 
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { checkAccessibility, limit, modes, readTexts, run, skip, slowStart, watch, withoutJspi } from "./page-cases.mjs";
@@ -79,7 +78,7 @@ try {
   failures += await run("chromium", await modes(open), open, readTexts(textsPath),
     (mode, name) => join(screenshots, `screenshot-chromium-${mode}-${name}.png`));
   const page = await open("JSPI", {});
-  failures += await checkAccessibility("chromium", page, readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8"));
+  failures += await checkAccessibility("chromium", page, modules);
   await page.close();
 } finally {
   clearTimeout(timer);

@@ -8,7 +8,6 @@
 //   node test-firefox.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR
 
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { checkAccessibility, limit, modes, pasteThroughTheClipboard, readTexts, run, skip, slowStart, watch, withoutJspi } from "./page-cases.mjs";
@@ -69,7 +68,7 @@ try {
   failures += await run("firefox", await modes(open), open, readTexts(textsPath),
     (mode, name) => join(screenshots, `screenshot-firefox-${mode}-${name}.png`));
   const page = await open("JSPI", {});
-  failures += await checkAccessibility("firefox", page, readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8"));
+  failures += await checkAccessibility("firefox", page, modules);
   await page.close();
 } finally {
   clearTimeout(timer);

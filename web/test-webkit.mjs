@@ -141,8 +141,7 @@ let failures = 0;
 try {
   failures += await run("webkit", await modes(open), open, readTexts(textsPath),
     (mode, name) => join(screenshots, `screenshot-webkit-${mode}-${name}.png`));
-  failures += await checkAccessibility("webkit", await open("fallback", {}),
-    readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8"));
+  failures += await checkAccessibility("webkit", await open("fallback", {}), modules);
 } finally {
   clearTimeout(timer);
   await cleanUp();
