@@ -1,9 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# What the WASI build needs beyond the module: the page that runs it in a
+# What the WASI build needs beyond the dialogue: the room where the page
+# keeps the stack while it waits for typing, the page that runs it in a
 # browser (web/web.cmake), and the zip that carries the page, the module
 # and the licence.
+
+target_sources(gettoni PRIVATE wasi/asyncify-data.cpp)
+target_link_options(gettoni PRIVATE -Wl,--export=gettoni_asyncify_data)
 
 include(web/web.cmake)
 configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)

@@ -11,6 +11,8 @@ const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
 const ERRNO_SPIPE = 70;
 const FILETYPE_CHARACTER_DEVICE = 2;
+const ASYNCIFY_UNWINDING = 1;
+const ASYNCIFY_REWINDING = 2;
 
 class Exit {
   constructor(code) {
@@ -52,17 +54,16 @@ export async function run(module, { input, output, useJspi }) {
     }
   };
 
-  // Without JSPI: the data that asyncify keeps while the stack is unwound,
-  // in a page of memory of its own.
-  let asyncifyData = 0;
+  // Without JSPI: the stack is unwound at a read that must wait, and
+  // rewound into the same read once there is typing to give it.
   let pending = null;
   const readAsyncify = (fd, iovs, count, readAt) => {
     if (fd !== 0) return ERRNO_BADF;
-    if (instance.exports.asyncify_get_state() === 2) {
+    if (instance.exports.asyncify_get_state() === ASYNCIFY_REWINDING) {
       instance.exports.asyncify_stop_rewind();
     } else if (typed.length === 0 && !ended) {
       pending = waitForTyping();
-      instance.exports.asyncify_start_unwind(asyncifyData);
+      instance.exports.asyncify_start_unwind(instance.exports.gettoni_asyncify_data.value);
       return ERRNO_SUCCESS;
     }
     return giveTyped(iovs, count, readAt);
@@ -122,15 +123,13 @@ export async function run(module, { input, output, useJspi }) {
     if (useJspi) {
       await WebAssembly.promising(instance.exports._start)();
     } else {
-      const page = instance.exports.memory.grow(1) * 65536;
-      asyncifyData = page;
-      view().setUint32(page, page + 8, true);
-      view().setUint32(page + 4, page + 65536, true);
+      // The module keeps the room for the saved stack itself
+      // (wasi/asyncify-data.cpp), where its allocator cannot reach.
       instance.exports._start();
-      while (instance.exports.asyncify_get_state() === 1) {
+      while (instance.exports.asyncify_get_state() === ASYNCIFY_UNWINDING) {
         instance.exports.asyncify_stop_unwind();
         await pending;
-        instance.exports.asyncify_start_rewind(asyncifyData);
+        instance.exports.asyncify_start_rewind(instance.exports.gettoni_asyncify_data.value);
         instance.exports._start();
       }
     }
