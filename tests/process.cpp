@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -185,7 +187,7 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
     const std::array<int, 2> to_child = make_pipe();
     const std::array<int, 2> from_child = make_pipe();
     const std::array<int, 2> err_from_child = make_pipe();
-    if (out == Stdout::capped_file || out == Stdout::appended_file) {
+    if (out == Stdout::file || out == Stdout::capped_file || out == Stdout::appended_file) {
         file_ = make_scratch_file();
     }
     if (out == Stdout::appended_file) {
@@ -241,6 +243,7 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
     case Stdout::closed:
         posix_spawn_file_actions_addclose(&actions, 1);
         break;
+    case Stdout::file:
     case Stdout::capped_file:
     case Stdout::appended_file:
         posix_spawn_file_actions_adddup2(&actions, file_, 1);
@@ -416,8 +419,23 @@ Result Process::reap()
     return {out_, err_, code, offset};
 }
 
+std::uint64_t run_seed()
+{
+    static const std::uint64_t seed = [] {
+        const char* given = std::getenv("GETTONI_SEED");
+        const std::uint64_t chosen = given != nullptr && *given != '\0'
+                                         ? std::strtoull(given, nullptr, 10)
+                                         : std::random_device{}();
+        setenv("GETTONI_SEED", std::to_string(chosen).c_str(), 1);
+        std::cout << "GETTONI_SEED=" << chosen << std::endl;
+        return chosen;
+    }();
+    return seed;
+}
+
 std::vector<std::string> gettoni_command(std::vector<std::string> arguments)
 {
+    run_seed();
     std::vector<std::string> command = GETTONI_LAUNCHER;
     if (const char* launcher = std::getenv("GETTONI_TEST_LAUNCHER");
         launcher != nullptr && *launcher != '\0') {

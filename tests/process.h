@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,12 +23,15 @@
 // is a regular file that holds the input, shared with the child through one
 // open file description, so that its offset tells how far the child read. A
 // terminal is a pseudo-terminal that the child has as both standard input
-// and standard output: Stdin::terminal implies Stdout::terminal. A capped file is a regular file
+// and standard output: Stdin::terminal implies Stdout::terminal. An output
+// file is an empty regular file shared with the child through one open file
+// description, as a shell's > opens it, so whatever writes to it after the
+// child goes on where the child stopped. A capped file is an output file
 // that takes a given number of bytes; writing past them fails, as on a full
 // disk. An appended file already holds text, and the child has it open for
 // appending, as a shell's >> opens it. Standard error is a pipe, or closed.
 enum class Stdin { pipe, file, closed, directory, write_only, terminal };
-enum class Stdout { pipe, dev_full, closed, capped_file, appended_file, terminal };
+enum class Stdout { pipe, dev_full, closed, file, capped_file, appended_file, terminal };
 enum class Stderr { pipe, closed };
 
 struct Result {
@@ -80,7 +84,7 @@ private:
     int stdout_ = -1;
     int stderr_ = -1;
     int input_file_ = -1;  // its offset is read once the child has ended
-    int file_ = -1;        // the capped file, read back once the child has ended
+    int file_ = -1;        // the output file, read back once the child has ended
     std::string out_;
     std::string err_;
 };
@@ -94,6 +98,12 @@ inline off_t offset_after(const std::string& taken)
 // Makes a new directory in the temporary directory (TMPDIR, or /tmp), named
 // after `name`, and gives its path.
 std::string make_scratch_directory(const std::string& name);
+
+// The seed of this run's random choices: GETTONI_SEED from the environment,
+// or else one drawn at the first call and put there, so that a launcher
+// that draws choices of its own draws them from it too. It is printed at
+// the first call, so that any run can be replayed.
+std::uint64_t run_seed();
 
 // The command that starts the gettoni under test with `arguments`: the
 // program, after its launcher and the launcher's arguments when it has one.

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -185,19 +186,43 @@ std::uint64_t setting(const char* name, std::uint64_t fallback)
 
 // Set GETTONI_SEED to replay a run and GETTONI_CASES to try more inputs. The
 // seed is printed in every run, so that a passing run can be replayed too.
-TEST(Randomized, MatchesModel)
+// From a file, the offset must be the model's; a pipe keeps nothing to see.
+struct Connection {
+    const char* name;
+    Stdin in;
+};
+
+void PrintTo(const Connection& row, std::ostream* os)
 {
-    const std::uint64_t seed = setting("GETTONI_SEED", std::random_device{}());
+    *os << row.name;
+}
+
+class Randomized : public testing::TestWithParam<Connection> {};
+
+TEST_P(Randomized, MatchesModel)
+{
+    const std::uint64_t seed = run_seed();
     const std::uint64_t cases = setting("GETTONI_CASES", 1000);
-    std::cout << "GETTONI_SEED=" << seed << " GETTONI_CASES=" << cases << std::endl;
+    std::cout << "GETTONI_CASES=" << cases << std::endl;
     ASSERT_GT(cases, 0U) << "GETTONI_CASES=0 checks nothing";
     SCOPED_TRACE("GETTONI_SEED=" + std::to_string(seed));
     Grammar grammar(seed);
     for (std::uint64_t i = 0; i < cases && !HasFailure(); ++i) {
         const std::string input = grammar.input();
-        EXPECT_EQ(run(input, Stdin::file), model(input))
+        Result expected = model(input);
+        if (GetParam().in == Stdin::pipe) {
+            expected.offset = std::nullopt;
+        }
+        EXPECT_EQ(run(input, GetParam().in), expected)
             << "case " << i << ", input: " << testing::PrintToString(input);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Randomized,
+                         testing::Values(Connection{"FromAFile", Stdin::file},
+                                         Connection{"ThroughAPipe", Stdin::pipe}),
+                         [](const testing::TestParamInfo<Connection>& row) {
+                             return row.param.name;
+                         });
 
 }  // namespace

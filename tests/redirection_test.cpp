@@ -77,4 +77,17 @@ INSTANTIATE_TEST_SUITE_P(Streams, Redirections, testing::ValuesIn(redirections),
                              return row.param.name;
                          });
 
+// `{ gettoni; echo fine; } > file`: the shell's echo writes where the
+// program stopped, so the program must write through the descriptor it was
+// given, not through a file of its own opened again for appending.
+TEST(Streams, OutputFileSharedWithALaterWriter)
+{
+    std::vector<std::string> then_echo = {"sh", "-c", R"("$@"; echo fine)", "sh"};
+    for (const std::string& word : gettoni_command()) {
+        then_echo.push_back(word);
+    }
+    EXPECT_EQ(Process(then_echo, Stdin::pipe, Stdout::file).finish("17 5\n"),
+              (Result{answer("3", "2") + "fine\n", "", 0}));
+}
+
 }  // namespace
