@@ -48,6 +48,8 @@ int main()
         {"press_enter", press_enter},
         {"share_line_17_5", share_line("3")},
         {"remainder_line_17_5", remainder_line("2")},
+        {"share_line_0_4", share_line("0")},
+        {"remainder_line_0_4", remainder_line("0")},
     };
     for (const auto& [name, text] : texts) {
         std::cout << name << '=' << quoted(without_line_end(text)) << '\n';

@@ -28,12 +28,20 @@ const running = "Il programma è in esecuzione.";
 const normally = "Il programma è terminato normalmente, con stato 0.";
 const withError = (code) => `Il programma è terminato con un errore, con stato ${code}.`;
 const stopped = "Il programma è stato fermato con Ctrl+C.";
+const internalError = "Il programma si è fermato per un errore interno.";
+const cannotStart = "Il programma non è potuto partire: questo browser non riesce a caricarlo.";
 
 // A step is text typed key by key, a key ("Enter", "Control+D",
 // "Shift+Home"...), or one of: { insert } text with no key events,
 // { compose } text through an input method, { paste } text from the
 // clipboard, { click } a control by its id, { focus } the id that must then
-// have the focus, { until: "ended" } a wait for the run's end.
+// have the focus, { until: "ended" } a wait for the run's end, { release:
+// "module" } the module let go on compiling, where `before` held it.
+//
+// A case's `before` names a script of `before` below that runs before the
+// page's own; `start` is what the page must show before the first step,
+// where it differs from the prompt, or null where it cannot be foretold;
+// `buttons` and `focus` are the end's, where they differ from the usual.
 const keys = new Set(["Enter", "Backspace", "Home", "End", "ArrowLeft", "Tab",
   "Control+D", "Control+C", "Shift+Home"]);
 
@@ -45,6 +53,9 @@ export function cases(texts) {
   const refused = (typed, error) => ({ screen: [`${prompt} ${typed}`, error], status: withError(1), red: error });
   const spaces = " ".repeat(1 << 20);
   const long = "1".repeat(60);
+  // Long enough that the program holds tens of kilobytes as it reads.
+  const zeros = "0".repeat(30000);
+  const nothingEach = [texts.share_line_0_4.trimEnd(), texts.remainder_line_0_4];
   return [
     { name: "17 5", steps: ["17 5", "Enter"], ...ok("17 5") },
     { name: "zero boys", steps: ["17 0", "Enter"], ...refused("17 0", texts.zero_boys), screenshot: "1000" },
@@ -60,13 +71,22 @@ export function cases(texts) {
       screen: [`${prompt} 17`, texts.not_two_integers], status: withError(1), red: texts.not_two_integers },
     { name: "the end-of-input button", steps: ["17", { click: "fine" }, { click: "fine" }],
       screen: [`${prompt} 17${texts.not_two_integers}`], status: withError(1), red: texts.not_two_integers },
-    { name: "lines typed as soon as the field appears", early: true, steps: ["17", "Enter", "5", "Enter"],
-      screen: [`${prompt} 17`, "5", ...answer], status: normally },
+    { name: "lines typed while the module is still loading", before: "heldModule", start: { rows: [], focusWhenParsed: "riga" },
+      steps: ["17", "Enter", "5", "Enter", { release: "module" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
     { name: "text with no key events", steps: [{ insert: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "text through an input method", needs: "compose", steps: [{ compose: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "several lines pasted at once", steps: [{ paste: "17\n5\n" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
     { name: "a line left in the field at the end goes", steps: [{ paste: "17 5\n9" }], ...ok("17 5") },
     { name: "a paste of 1 MiB", steps: [{ paste: `17${spaces}5\n` }], ...ok(`17${spaces}5`) },
+    { name: "a long number handed over in parts with Ctrl+D", steps: [{ paste: zeros }, "Control+D", " 4", "Enter"],
+      screen: [`${prompt} ${zeros} 4`, ...nothingEach], status: normally },
+    { name: "a long number, then the boys on the next line", steps: [{ paste: zeros }, "Enter", "4", "Enter"],
+      screen: [`${prompt} ${zeros}`, "4", ...nothingEach], status: normally },
+    { name: "many zeros before 17 5", steps: [{ paste: `${zeros}17 5\n` }], ...ok(`${zeros}17 5`) },
+    { name: "a fault inside the module ends the run", before: "faultAtTheAnswer", steps: ["17 5", "Enter"],
+      screen: [`${prompt} 17 5`], status: internalError },
+    { name: "a module that cannot be compiled", before: "uncompilable", start: null, steps: [],
+      screen: [], status: cannotStart, buttons: "", focus: "BODY" },
     { name: "Ctrl+C stops the program", steps: ["17", "Control+C"], screen: [`${prompt} 17^C`], status: stopped },
     { name: "an error, then a fresh run in white", steps: ["17 0", "Enter", { until: "ended" }, { click: "di-nuovo" },
       "17 5", "Enter"], ...ok("17 5") },
@@ -84,7 +104,7 @@ export function cases(texts) {
 }
 
 // Run in the page: the text of the screen as rendered and its red part,
-// the lowest contrast of its text, the controls' state, the waiting path the
+// the lowest contrast of its text (null with no text), the controls' state, the waiting path the
 // page took, and whether the page and the box fit the width.
 export const readPage = () => {
   const form = document.getElementById("terminale");
@@ -113,12 +133,13 @@ export const readPage = () => {
   return {
     rows: screen.innerText.split("\n").map((row) => row.trimEnd()).filter((row) => row !== ""),
     red: red.trim(),
-    contrast: contrast === Infinity ? 0 : Math.round(contrast * 10) / 10,
+    contrast: contrast === Infinity ? null : Math.round(contrast * 10) / 10,
     status: document.getElementById("stato").textContent,
     field: field.value,
     open: !field.disabled,
     buttons: ["fine", "ferma", "di-nuovo"].filter(shown).join(" "),
     focus: document.activeElement.id || document.activeElement.tagName,
+    focusWhenParsed: window.gettoniFocusWhenParsed,
     waiting: form.dataset.attesa,
     width: innerWidth,
     fits: document.documentElement.scrollWidth <= innerWidth && form.scrollWidth <= form.clientWidth &&
@@ -149,15 +170,44 @@ export async function modes(open) {
   return jspi ? ["JSPI", "fallback"] : ["fallback"];
 }
 
-// In the page, before its own script: JSPI taken away, for the fallback.
-export const withoutJspi = "delete WebAssembly.Suspending; delete WebAssembly.promising;";
+// In the page, before its own script, for the fallback: what the browsers
+// that lack JSPI and Uint8Array.fromBase64 lack, taken away, so that the
+// page takes the paths they take (Safari before 18.2, Firefox before 133).
+const oldBrowser = "delete WebAssembly.Suspending; delete WebAssembly.promising; delete Uint8Array.fromBase64;";
 
-// In the page, before its own script: a module that takes a second to
-// compile, as on a slow device, for a case that types while it loads.
-export const slowStart = `{
-  const compile = WebAssembly.compile;
-  WebAssembly.compile = (bytes) => new Promise((resolve) => setTimeout(resolve, 1000)).then(() => compile(bytes));
-}`;
+// Scripts that a case runs in the page before the page's own.
+const before = {
+  // A module that compiles only when the case lets it, as on a slow device,
+  // for a case that types while it loads; and where the focus was when the
+  // page had been read, as keys typed then go there.
+  heldModule: `{
+    document.addEventListener("DOMContentLoaded", () => { window.gettoniFocusWhenParsed = document.activeElement.id; });
+    const compile = WebAssembly.compile;
+    const held = new Promise((resolve) => { window.gettoniRelease = resolve; });
+    WebAssembly.compile = (bytes) => held.then(() => compile(bytes));
+  }`,
+  // A fault inside the module as it writes its answer, after the prompt.
+  faultAtTheAnswer: `{
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = (module, imports) => {
+      const calls = imports.wasi_snapshot_preview1;
+      const write = calls.fd_write;
+      let writes = 0;
+      calls.fd_write = (...words) => {
+        writes += 1;
+        if (writes > 1) throw new WebAssembly.RuntimeError("unreachable");
+        return write(...words);
+      };
+      return instantiate(module, imports);
+    };
+  }`,
+  // A browser that cannot compile the module.
+  uncompilable: "WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('not in this browser'));",
+};
+
+// What runs in the page before its own script, for a case in a mode.
+export const scriptBefore = (mode, name) =>
+  [mode === "fallback" ? oldBrowser : "", name ? before[name] : ""].join("\n");
 
 // A paste where the driver cannot write the clipboard: the text is copied
 // with Ctrl+C from a text area put in the page for it, then pasted into
@@ -180,11 +230,12 @@ export async function pasteThroughTheClipboard(page, text) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Reads the page until `done` holds of it, for up to 10 s, and returns the
-// last reading.
+// Reads the page until `done` holds of it, for up to 30 s, which a page
+// on a busy machine needs, and returns the last reading.
 async function readUntil(page, done) {
+  const deadline = Date.now() + 30000;
   let shown = await page.evaluate(readPage);
-  for (let i = 0; i < 100 && !done(shown); ++i) {
+  while (!done(shown) && Date.now() < deadline) {
     await sleep(100);
     shown = await page.evaluate(readPage);
   }
@@ -198,6 +249,7 @@ async function play(page, step) {
   if ("paste" in step) return page.paste(step.paste);
   if ("click" in step) return page.click(step.click);
   if ("until" in step) return readUntil(page, (shown) => shown.buttons === "di-nuovo");
+  if ("release" in step) return page.evaluate(() => window.gettoniRelease());
   const focus = (await page.evaluate(readPage)).focus;
   return focus === step.focus ? null : `focus is on ${focus}, not on ${step.focus}`;
 }
@@ -212,12 +264,13 @@ function differences(shown, expected) {
     });
 }
 
-// Plays every case in every mode. `open(mode, { width, early })` resolves
-// to a page, slowed by slowStart when `early`, with evaluate(fn, arg), type(text), press(key), insertText(text),
-// paste(text), click(id), screenshot(path), problems() and close(); and, where
-// the engine can, compose(text) and copied(), the clipboard's text. With `early` it resolves as
-// soon as the field is in the page. Prints a line a case and a summary, and
-// resolves to the number of failures.
+// Plays every case in every mode. `open(mode, { width, script })` loads
+// the page, with `script` run in it before its own, and resolves to a page
+// with evaluate(fn, arg), type(text), press(key), insertText(text),
+// paste(text), click(id), screenshot(path), problems() and close(); and,
+// where the engine can, compose(text) and copied(), the clipboard's text.
+// Prints a line a case and a summary, and resolves to the number of
+// failures.
 export async function run(engine, modes, open, texts, screenshotPath) {
   const table = cases(texts);
   const prompt = texts.prompt.trimEnd();
@@ -226,18 +279,17 @@ export async function run(engine, modes, open, texts, screenshotPath) {
   for (const mode of modes) {
     for (const c of table) {
       const label = `${engine}, ${mode}, ${c.name}`;
-      const page = await open(mode, { width: c.width ?? 1000, early: c.early });
+      const page = await open(mode, { width: c.width ?? 1000, script: scriptBefore(mode, c.before) });
       const wrong = [];
-      if (c.early && (await page.evaluate(readPage)).rows.length > 0) wrong.push("the prompt was shown before the typing began");
       if (c.needs && !page[c.needs]) {
         console.log(`not in this engine: ${label}`);
         await page.close();
         continue;
       }
-      if (!c.early) {
-        const start = await readUntil(page, (shown) => shown.rows[0]?.startsWith(prompt));
-        wrong.push(...differences(start, { rows: [prompt], status: running, open: true, buttons: "fine ferma", focus: "riga" })
-          .map((line) => `at the prompt, ${line}`));
+      if (c.start !== null) {
+        const expectedStart = { rows: [prompt], status: running, open: true, buttons: "fine ferma", focus: "riga", ...c.start };
+        const start = await readUntil(page, (shown) => differences(shown, expectedStart).length === 0);
+        wrong.push(...differences(start, expectedStart).map((line) => `at the start, ${line}`));
       }
       // A step that cannot be played, as a click on a hidden button, fails
       // the case and ends its steps.
@@ -250,12 +302,12 @@ export async function run(engine, modes, open, texts, screenshotPath) {
         }
       }
       const expected = {
-        rows: c.screen, status: c.status, red: (c.red ?? "").trim(), field: "", open: false, buttons: "di-nuovo",
-        focus: "di-nuovo", waiting: mode === "JSPI" ? "JSPI" : "asyncify", width: c.width ?? 1000, fits: true,
+        rows: c.screen, status: c.status, red: (c.red ?? "").trim(), field: "", open: false, buttons: c.buttons ?? "di-nuovo",
+        focus: c.focus ?? "di-nuovo", waiting: mode === "JSPI" ? "JSPI" : "asyncify", width: c.width ?? 1000, fits: true,
       };
       const shown = await readUntil(page, (reading) => differences(reading, expected).length === 0);
       wrong.push(...differences(shown, expected));
-      if (shown.contrast < 4.5) wrong.push(`the screen's text has a contrast of ${shown.contrast}, under 4.5`);
+      if (shown.contrast !== null && shown.contrast < 4.5) wrong.push(`the screen's text has a contrast of ${shown.contrast}, under 4.5`);
       // Where the driver can read the clipboard.
       if (c.copies && page.copied && (await page.copied()) !== c.copies) wrong.push(`Ctrl+C copied "${await page.copied()}"`);
       if (c.screenshot && screenshotPath) await page.screenshot(screenshotPath(mode, c.screenshot));

@@ -11,7 +11,7 @@
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { checkAccessibility, limit, modes, readTexts, run, skip, slowStart, watch, withoutJspi } from "./page-cases.mjs";
+import { checkAccessibility, limit, modes, readTexts, run, skip, watch } from "./page-cases.mjs";
 
 const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 const found = (name) => {
@@ -31,21 +31,15 @@ const browser = await chromium.launch({
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"],
 });
-const timer = limit(300, () => browser.close());
+const timer = limit(900, () => browser.close());
 
-async function open(mode, { width = 1000, early = false }) {
+async function open(mode, { width = 1000, script = "" }) {
   const context = await browser.newContext({ viewport: { width, height: 800 } });
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   const page = await context.newPage();
   const problems = watch(page, url);
-  if (mode === "fallback") await page.addInitScript(withoutJspi);
-  if (early) {
-    await page.addInitScript(slowStart);
-    await page.goto(url, { waitUntil: "commit" });
-    await page.waitForSelector("#riga");
-  } else {
-    await page.goto(url);
-  }
+  await page.addInitScript(script);
+  await page.goto(url);
   const protocol = await context.newCDPSession(page);
   return {
     evaluate: (fn, arg) => page.evaluate(fn, arg),

@@ -10,7 +10,7 @@
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { checkAccessibility, limit, modes, pasteThroughTheClipboard, readTexts, run, skip, slowStart, watch, withoutJspi } from "./page-cases.mjs";
+import { checkAccessibility, limit, modes, pasteThroughTheClipboard, readTexts, run, skip, watch } from "./page-cases.mjs";
 
 const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 let executablePath = "";
@@ -23,21 +23,15 @@ try {
 const puppeteer = (await import(join(modules, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))).default;
 const url = pathToFileURL(pagePath).href;
 const browser = await puppeteer.launch({ browser: "firefox", executablePath, headless: true });
-const timer = limit(300, () => browser.close());
+const timer = limit(900, () => browser.close());
 
-async function open(mode, { width = 1000, early = false }) {
+async function open(mode, { width = 1000, script = "" }) {
   const page = await browser.newPage();
   await page.setViewport({ width, height: 800 });
   // puppeteer calls a warning "warn", and every message counts anyway.
   const problems = watch(page, url);
-  if (mode === "fallback") await page.evaluateOnNewDocument(withoutJspi);
-  if (early) {
-    await page.evaluateOnNewDocument(slowStart);
-    await page.goto(url, { waitUntil: "domcontentloaded" });
-    await page.waitForSelector("#riga");
-  } else {
-    await page.goto(url);
-  }
+  await page.evaluateOnNewDocument(script);
+  await page.goto(url);
   const driven = {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     inject: (source) => page.evaluate(source),

@@ -14,11 +14,11 @@
 
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
+import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { checkAccessibility, leavesThePage, limit, modes, pasteThroughTheClipboard, readTexts, run, skip, slowStart } from "./page-cases.mjs";
+import { checkAccessibility, leavesThePage, limit, modes, pasteThroughTheClipboard, readTexts, run, skip } from "./page-cases.mjs";
 
 const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 const driverPath = "/usr/bin/WebKitWebDriver";
@@ -38,13 +38,17 @@ addEventListener("error", (event) => window.__problems.push("page error: " + eve
 addEventListener("unhandledrejection", (event) => window.__problems.push("page error: " + event.reason));
 </script>`;
 const scratch = mkdtempSync(join(tmpdir(), "gettoni-webkit-"));
-const copy = (name, script) => {
-  const path = join(scratch, name);
-  writeFileSync(path, readFileSync(pagePath, "utf8").replace("<head>", () => `<head>\n${hook}${script}`));
-  return pathToFileURL(path).href;
+const original = readFileSync(pagePath, "utf8");
+// A copy of the page for each script that runs before its own, by name.
+const copies = new Map();
+const copy = (script) => {
+  if (!copies.has(script)) {
+    const name = `gettoni-${copies.size}.html`;
+    writeFileSync(join(scratch, name), original.replace("<head>", () => `<head>\n${hook}<script>${script}</script>`));
+    copies.set(script, name);
+  }
+  return copies.get(script);
 };
-const url = copy("gettoni.html", "");
-const slowUrl = copy("gettoni-lenta.html", `<script>${slowStart}</script>`);
 
 const selenium = await import(join(modules, "selenium-webdriver", "index.js"));
 const { Builder, By, Key } = selenium.default ?? selenium;
@@ -57,6 +61,12 @@ const port = await new Promise((resolve) => {
   });
 });
 const service = spawn(driverPath, [`--port=${port}`, "--host=127.0.0.1"], { stdio: "ignore" });
+// Whether the driver takes connections yet.
+const listening = () =>
+  new Promise((resolve) => {
+    const socket = connect(port, "127.0.0.1", () => socket.end(() => resolve(true)));
+    socket.on("error", () => resolve(false));
+  });
 let driver = null;
 const cleanUp = async () => {
   await driver?.quit().catch(() => {});
@@ -64,15 +74,15 @@ const cleanUp = async () => {
   rmSync(scratch, { recursive: true, force: true });
 };
 // Without a display the session request hangs rather than failing.
-const timer = limit(300, cleanUp);
+const timer = limit(900, cleanUp);
 
-await new Promise((resolve) => setTimeout(resolve, 500));
+while (!(await listening())) await new Promise((resolve) => setTimeout(resolve, 50));
 driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
   browserName: "MiniBrowser",
   "webkitgtk:browserOptions": { binary: browserPath, args: ["--automation"] },
   // Back from a load once it has ended: a script run while the page still
-  // loads can hang WebKitWebDriver. The case that types early has its
-  // module slowed by a second, and types in that second.
+  // loads can hang WebKitWebDriver. The case that types early holds its
+  // module back until it has typed.
   pageLoadStrategy: "normal",
 }).build();
 
@@ -82,10 +92,10 @@ const named = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Home: Key.HOME, End
 // MiniBrowser's window is at least 447 px wide, so a narrower page is seen
 // through a frame of that width. A page in a frame may not take the focus
 // from the page around it, so the field is tapped first.
-const framed = (width) => {
-  const path = join(scratch, `frame-${width}.html`);
+const framed = (width, name) => {
+  const path = join(scratch, `frame-${width}-${name}`);
   writeFileSync(path, `<!doctype html><title>${width} px</title><body style="margin:0">` +
-    `<iframe src="gettoni.html" width="${width}" height="800" style="border:0"></iframe>`);
+    `<iframe src="${name}" width="${width}" height="800" style="border:0"></iframe>`);
   return pathToFileURL(path).href;
 };
 
@@ -96,14 +106,15 @@ const framed = (width) => {
 await driver.manage().window().setRect({ width: 1000, height: 800 });
 const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
 
-async function open(mode, { width = 1000, early = false }) {
+async function open(mode, { width = 1000, script = "" }) {
   await driver.switchTo().defaultContent();
-  const page = early ? slowUrl : url;
+  const name = copy(script);
+  const page = pathToFileURL(join(scratch, name)).href;
   if (width === 1000) {
     await driver.get(page);
     for (let again = 0; again < 2 && !(await windowHasFocus()); ++again) await driver.get(page);
   } else {
-    await driver.get(framed(width));
+    await driver.get(framed(width, name));
     await driver.switchTo().frame(0);
     await driver.findElement(By.id("riga")).click();
   }

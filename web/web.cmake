@@ -34,4 +34,10 @@ add_custom_command(OUTPUT gettoni.html
     "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.js" "${page}/style.css"
   VERBATIM)
 add_custom_target(page ALL DEPENDS gettoni.html)
+if(BUILD_TESTING)
+  add_test(NAME page.builds-from-any-folder COMMAND bash "${web}/check-build-anywhere.sh" "${GETTONI_NODE}"
+    "${web_modules}" "${PROJECT_BINARY_DIR}/gettoni-asyncify.wasm" "${PROJECT_SOURCE_DIR}/src/gettoni.cpp"
+    "${GETTONI_WASI_LIBC_COPYRIGHT}" "${PROJECT_BINARY_DIR}/gettoni.html")
+  set_tests_properties(page.builds-from-any-folder PROPERTIES SKIP_RETURN_CODE 77)
+endif()
 install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)

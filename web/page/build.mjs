@@ -9,9 +9,11 @@
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 
 const [modules, wasm, source, wasiLibcCopyright, html] = process.argv.slice(2);
-const here = new URL(".", import.meta.url).pathname;
+// A path, not a URL's, which would keep a blank or an accent escaped.
+const here = fileURLToPath(new URL(".", import.meta.url));
 const esbuild = await import(join(modules, "esbuild", "lib", "main.js"));
 
 const script = await esbuild.build({

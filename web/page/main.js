@@ -18,6 +18,10 @@ const endButton = document.getElementById("fine");
 const stopButton = document.getElementById("ferma");
 const again = document.getElementById("di-nuovo");
 const status = document.getElementById("stato");
+// The field has the focus from the moment it exists, as this script
+// follows it: an autofocus attribute would be applied late by a browser
+// under load, and what was typed meanwhile lost.
+field.focus();
 
 class Stopped extends Error {}
 
@@ -184,24 +188,35 @@ async function start() {
     show(decoders[fd].decode(bytes, { stream: true }), fd === 2 ? "errore" : "");
     markPrompt();
   };
+  // A run ends as the program exits, or is stopped, or fails: a module
+  // that this browser cannot compile cannot start, and running it again
+  // would not help; a fault inside the module, or in the page's layer,
+  // ends the run as an exit would.
   let ending;
+  let canRunAgain = true;
   try {
-    const code = await run(await module, { input: () => read(session), output, useJspi });
+    const compiled = await module.catch((error) => {
+      canRunAgain = false;
+      throw error;
+    });
+    const code = await run(compiled, { input: () => read(session), output, useJspi });
     ending =
       code === 0
         ? "Il programma è terminato normalmente, con stato 0."
         : `Il programma è terminato con un errore, con stato ${code}.`;
   } catch (error) {
-    if (!(error instanceof Stopped)) throw error;
-    ending = "Il programma è stato fermato con Ctrl+C.";
+    if (error instanceof Stopped) ending = "Il programma è stato fermato con Ctrl+C.";
+    else if (!canRunAgain) ending = "Il programma non è potuto partire: questo browser non riesce a caricarlo.";
+    else ending = "Il programma si è fermato per un errore interno.";
   }
   session.over = true;
   if (current !== session) return;
   const focusWasHere = form.contains(document.activeElement) || document.activeElement === document.body ||
     document.activeElement === endButton || document.activeElement === stopButton;
   setRunning(false);
+  again.hidden = !canRunAgain;
   status.textContent = ending;
-  if (focusWasHere) again.focus();
+  if (focusWasHere && canRunAgain) again.focus();
 }
 
 again.addEventListener("click", () => {
