@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include <chrono>
@@ -225,6 +226,16 @@ const std::vector<WriteFailure> write_failures = {
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, WriteFailures, testing::ValuesIn(write_failures),
                          row_name<WriteFailure>);
+
+// A pipe whose reader has gone, as in `gettoni | true`: where the platform
+// has SIGPIPE, the signal ends the program at its first write, with no
+// message, as it ends other tools; elsewhere the write fails like any other.
+TEST(Dialogue, ReaderOfTheOutputGone)
+{
+    const Result expected =
+        GETTONI_PIPE_SIGNAL ? Result{"", "", 128 + SIGPIPE} : Result{"", cannot_write, 1};
+    EXPECT_EQ(run("17 5\n", Stdin::pipe, Stdout::reader_gone), expected);
+}
 
 // ---------------------------------------------------------------------------
 

@@ -235,6 +235,7 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
     }
     switch (in == Stdin::terminal ? Stdout::terminal : out) {
     case Stdout::pipe:
+    case Stdout::reader_gone:
         posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
         break;
     case Stdout::dev_full:
@@ -288,6 +289,9 @@ Process::Process(std::vector<std::string> argv, Stdin in, Stdout out, std::size_
     stdin_ = to_child[1];
     stdout_ = from_child[0];
     stderr_ = err_from_child[0];
+    if (out == Stdout::reader_gone) {
+        close_fd(stdout_);
+    }
     if (terminal >= 0) {
         close_fd(stdout_);
         stdout_ = terminal;

@@ -29,9 +29,10 @@
 // child goes on where the child stopped. A capped file is an output file
 // that takes a given number of bytes; writing past them fails, as on a full
 // disk. An appended file already holds text, and the child has it open for
-// appending, as a shell's >> opens it. Standard error is a pipe, or closed.
+// appending, as a shell's >> opens it. A pipe whose reader has gone takes
+// no write. Standard error is a pipe, or closed.
 enum class Stdin { pipe, file, closed, directory, write_only, terminal };
-enum class Stdout { pipe, dev_full, closed, file, capped_file, appended_file, terminal };
+enum class Stdout { pipe, dev_full, closed, file, capped_file, appended_file, reader_gone, terminal };
 enum class Stderr { pipe, closed };
 
 struct Result {
