@@ -3,8 +3,10 @@
 
 // The documents show the program at work. Every sample session in the README
 // and in the manual page is run against the program, command by command, in
-// a shell, and must show what the program shows; and the README's quick start
-// must install the packages that the project's manifest lists for it.
+// a shell, and must show what the program shows; every error that the
+// program can write is in each user document, beside a cause that, fed to
+// the program, makes it write that error; and the README's quick start must
+// install the packages that the project's manifest lists for it.
 
 #include "process.h"
 #include "texts.h"
@@ -126,15 +128,22 @@ public:
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
     ~ScratchDirectory() { std::filesystem::remove_all(path_); }
 
+    // Runs the step's command in a shell in the directory, with `gettoni` on
+    // the PATH, and the typed line as its input.
+    [[nodiscard]] Result run(const Step& step) const
+    {
+        Process shell(
+            {"sh", "-c",
+             "cd '" + path_ + "' || exit 99; PATH='" + path_ + "/bin':\"$PATH\"; " + step.command});
+        return shell.finish(step.typed.empty() ? "" : step.typed + "\n");
+    }
+
     // What a terminal would show for the step: the program's output and
     // errors in the order written, with the typed line echoed where the
     // program waited for it.
     [[nodiscard]] std::string screen(const Step& step) const
     {
-        Process shell({"sh", "-c",
-                       "cd '" + path_ + "' || exit 99; PATH='" + path_ +
-                           "/bin':\"$PATH\"; exec 2>&1; " + step.command});
-        std::string out = shell.finish(step.typed.empty() ? "" : step.typed + "\n").out;
+        std::string out = run({"exec 2>&1; " + step.command, step.typed}).out;
         if (GETTONI_CRLF) {
             out = std::regex_replace(out, std::regex("\r\n"), "\n");
         }
@@ -228,28 +237,187 @@ std::string as_quoted(const std::string& text)
     return std::regex_replace(text, std::regex(" ?\r?\n$"), "");
 }
 
+// Every match of the first group of `pattern` in `text`, in order.
+std::vector<std::string> all_matches(const std::string& text, const std::regex& pattern)
+{
+    std::vector<std::string> found;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern);
+         match != std::sregex_iterator(); ++match) {
+        found.push_back((*match)[1].str());
+    }
+    return found;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// The errors that the program can write: every "Errore: ..." in its source.
+std::vector<std::string> errors_in_the_source()
+{
+    return sorted(all_matches(read_file(GETTONI_SOURCE_DIR "/src/gettoni.cpp"),
+                              std::regex(R"re("(Errore: [^"]*)")re")));
+}
+
+std::vector<std::string> quoted_errors()
+{
+    std::vector<std::string> quoted;
+    quoted.reserve(errors.size());
+    for (const std::string& error : errors) {
+        quoted.push_back(as_quoted(error));
+    }
+    return sorted(quoted);
+}
+
+// The suite's texts hold every error the program's source can write, so
+// that a new one reaches the documents' checks below.
+TEST(Documents, SuitesTextsHoldEveryErrorOfTheSource)
+{
+    EXPECT_EQ(quoted_errors(), errors_in_the_source());
+}
+
 // The documents for users quote the program's errors: each quotes every one
 // of them, and none quotes one that the program does not write.
 TEST(Documents, UserDocumentsQuoteTheProgramsErrors)
 {
-    const std::vector<std::string> errors = {not_two_integers, zero_boys, share_too_large,
-                                             cannot_read, cannot_write};
+    const std::vector<std::string> program_errors = errors_in_the_source();
     for (const char* document : {"README.md", "windows/LEGGIMI.txt"}) {
         const std::string text = read_file(std::string(GETTONI_SOURCE_DIR "/") + document);
-        for (const std::string& error : errors) {
-            EXPECT_NE(text.find(as_quoted(error)), std::string::npos)
-                << document << " does not quote " << as_quoted(error);
+        for (const std::string& error : program_errors) {
+            EXPECT_NE(text.find(error), std::string::npos)
+                << document << " does not quote " << error;
         }
-        const std::regex quoted("Errore: [^`\r\n]*");
-        for (auto match = std::sregex_iterator(text.begin(), text.end(), quoted);
-             match != std::sregex_iterator(); ++match) {
-            const std::string shown = match->str();
-            EXPECT_TRUE(
-                std::any_of(errors.begin(), errors.end(),
-                            [&](const std::string& error) { return as_quoted(error) == shown; }))
+        const std::regex quoted("(Errore: [^`\r\n]*)");
+        for (const std::string& shown : all_matches(text, quoted)) {
+            EXPECT_TRUE(std::find(program_errors.begin(), program_errors.end(), shown) !=
+                        program_errors.end())
                 << document << " quotes \"" << shown << "\", which the program does not write";
         }
     }
+}
+
+// An error as a document gives it: the message, and a cause that makes the
+// program write it, as a command or as what the user types, or else only
+// in words.
+struct ErrorRow {
+    std::string message;
+    std::string command;
+    std::string typed;
+    std::string words;
+};
+
+// Feeds each row's cause to the program and checks that it writes the row's
+// message and exits 1; and that the rows give every error of the program.
+// The errors `in_words_alone` may have a cause in words alone.
+void expect_row_holds(const ScratchDirectory& scratch, const ErrorRow& row,
+                      const std::string& document)
+{
+    const std::string command = row.command.empty() ? "gettoni" : row.command;
+    const std::string cause = row.command.empty() ? "typing " + row.typed : row.command;
+    // Standard output goes nowhere: what a row is about is its error.
+    const Result result = scratch.run({"{ " + command + "; } >/dev/null", row.typed});
+    EXPECT_EQ(as_quoted(result.err), row.message) << document << ": " << cause;
+    EXPECT_EQ(result.status, 1) << document << ": " << cause;
+}
+
+void expect_rows_hold(const std::vector<ErrorRow>& rows, const std::string& document,
+                      const std::vector<std::string>& in_words_alone = {})
+{
+    std::vector<std::string> messages;
+    const ScratchDirectory scratch;
+    for (const ErrorRow& row : rows) {
+        messages.push_back(row.message);
+        if (!row.command.empty() || !row.typed.empty()) {
+            expect_row_holds(scratch, row, document);
+        } else {
+            const bool may = std::find(in_words_alone.begin(), in_words_alone.end(), row.message) !=
+                             in_words_alone.end();
+            EXPECT_TRUE(may && !row.words.empty())
+                << document << " gives no cause for " << row.message;
+        }
+    }
+    EXPECT_EQ(sorted(messages), errors_in_the_source())
+        << document << " lacks an error, or repeats one";
+}
+
+// README.md's table of errors: a row a message, its cause ending with an
+// example command.
+TEST(Documents, ReadmeErrorTableHoldsWhatTheProgramDoes)
+{
+    std::vector<ErrorRow> rows;
+    const std::regex row(R"(\| (.*) \| `(Errore: [^`]*)` \|)");
+    const std::regex example(R"(`([^`]*)`$)");
+    for (const std::string& line : lines_of(read_file(GETTONI_SOURCE_DIR "/README.md"))) {
+        std::smatch cells;
+        std::smatch command;
+        if (std::regex_match(line, cells, row)) {
+            const std::string cause = cells[1];
+            const bool has_example = std::regex_search(cause, command, example);
+            rows.push_back({cells[2],
+                            has_example
+                                ? std::regex_replace(command[1].str(), std::regex(R"(\\\|)"), "|")
+                                : "",
+                            "", cause});
+        }
+    }
+    expect_rows_hold(rows, "README.md");
+}
+
+// The manual page's DIAGNOSTICA: an entry an error, its text ending with
+// "Per esempio" and a command in bold.
+TEST(Documents, ManualPageDiagnosticsHoldWhatTheProgramDoes)
+{
+    const std::string page = read_file(GETTONI_MANUAL);
+    const std::size_t from = page.find(".SH DIAGNOSTICA");
+    const std::size_t to = page.find(".SH", from + 1);
+    ASSERT_NE(from, std::string::npos) << "the manual page has no DIAGNOSTICA";
+    std::vector<ErrorRow> rows;
+    std::istringstream entries(page.substr(from, to - from));
+    std::string text;
+    for (std::string line; std::getline(entries, line);) {
+        text += line + "\n";
+    }
+    const std::regex entry(R"re(\.TP\n\.B "([^"]*)"\n([\s\S]*?)(?=\.TP|$))re");
+    const std::regex example(R"(Per esempio, \\fB([^\n]*)\\fR\.)");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), entry);
+         match != std::sregex_iterator(); ++match) {
+        const std::string body = (*match)[2];
+        std::smatch command;
+        const bool has_example = std::regex_search(body, command, example);
+        rows.push_back({without_roff_escapes((*match)[1], "DIAGNOSTICA"),
+                        has_example ? without_roff_escapes(command[1], "DIAGNOSTICA") : "", "",
+                        body});
+    }
+    expect_rows_hold(rows, "the manual page");
+}
+
+// LEGGIMI.txt's list of errors: an indented message, and under it, further
+// indented, its cause, ending with what the pupil types after "per
+// esempio scrivi". A pupil at the window cannot meet the errors of the
+// streams, and Windows' command prompt has no redirection that causes them,
+// so their causes are in words.
+TEST(Documents, LeggimiErrorsHoldWhatTheProgramDoes)
+{
+    std::vector<ErrorRow> rows;
+    const std::regex typed(R"(per esempio scrivi (.*)\.$)");
+    for (const std::string& line : lines_of(read_file(GETTONI_SOURCE_DIR "/windows/LEGGIMI.txt"))) {
+        const std::string text = as_quoted(line + "\n");
+        std::smatch found;
+        if (text.rfind("    Errore: ", 0) == 0) {
+            rows.push_back({text.substr(4), "", "", ""});
+        } else if (!rows.empty() && text.rfind("        ", 0) == 0) {
+            rows.back().words += text;
+            if (std::regex_search(text, found, typed)) {
+                rows.back().typed = found[1];
+            }
+        } else if (!rows.empty() && !text.empty()) {
+            break;
+        }
+    }
+    expect_rows_hold(rows, "windows/LEGGIMI.txt",
+                     {as_quoted(cannot_read), as_quoted(cannot_write)});
 }
 
 // LEGGIMI.txt's first indented block is a session in a console of the

@@ -59,17 +59,20 @@ std::string every_whitespace_kind(std::size_t size)
 const std::string zeros(1U << 20, '0');
 
 const std::vector<LongRow> long_rows = {
-    {"WhitespaceBeforeTheNumbers", every_whitespace_kind(4U << 20) + "17 5", "\n9\n",
+    {"WhitespaceBeforeTheNumbers",
+     every_whitespace_kind(4U << 20) + "17 5",
+     "\n9\n",
      {answer("3", "2"), "", 0}},
     {"LeadingZeros", zeros + "17 " + zeros + "5", " e il resto\n", {answer("3", "2"), "", 0}},
     // A long number, then the boys on the next line.
     {"LongZeroThenBoysOnTheNextLine", zeros + "\n5", "\n", {answer("0", "0"), "", 0}},
-    {"NumberFarOutOfRange", "1" + std::string(1U << 20, '7'), " 5\n", {prompt, not_two_integers, 1}},
+    {"NumberFarOutOfRange",
+     "1" + std::string(1U << 20, '7'),
+     " 5\n",
+     {prompt, not_two_integers, 1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, LongInput, testing::ValuesIn(long_rows),
-                         [](const testing::TestParamInfo<LongRow>& row) {
-                             return row.param.name;
-                         });
+                         [](const testing::TestParamInfo<LongRow>& row) { return row.param.name; });
 
 }  // namespace

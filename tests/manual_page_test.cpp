@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,8 +27,9 @@ TEST(ManualPage, QuotesThePromptAndEveryErrorMessage)
     Process groff({"groff", "-k", "-man", "-Tutf8", "-P-cbou", GETTONI_MANUAL});
     const Result page = groff.finish("");
     ASSERT_EQ(page.status, 0) << page.err;
-    for (std::string line :
-         {prompt, cannot_read, not_two_integers, zero_boys, share_too_large, cannot_write}) {
+    std::vector<std::string> quoted = errors;
+    quoted.push_back(prompt);
+    for (std::string line : quoted) {
         // A rendered page keeps no blank or line end at the end of a line.
         while (line.back() == ' ' || line.back() == '\r' || line.back() == '\n') {
             line.pop_back();

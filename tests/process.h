@@ -32,7 +32,16 @@
 // appending, as a shell's >> opens it. A pipe whose reader has gone takes
 // no write. Standard error is a pipe, or closed.
 enum class Stdin { pipe, file, closed, directory, write_only, terminal };
-enum class Stdout { pipe, dev_full, closed, file, capped_file, appended_file, reader_gone, terminal };
+enum class Stdout {
+    pipe,
+    dev_full,
+    closed,
+    file,
+    capped_file,
+    appended_file,
+    reader_gone,
+    terminal
+};
 enum class Stderr { pipe, closed };
 
 struct Result {

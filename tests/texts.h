@@ -8,6 +8,7 @@
 #define GETTONI_TESTS_TEXTS_H
 
 #include <string>
+#include <vector>
 
 // The line end that the program's platform writes: a newline, or CR and
 // newline on Windows, where the C runtime translates it.
@@ -23,6 +24,10 @@ inline const std::string share_too_large =
     "Errore: la quota di ogni ragazzo supera 2147483647 gettoni." + line_end;
 inline const std::string cannot_write =
     "Errore: impossibile scrivere sull'uscita standard." + line_end;
+
+// Every error above, for the checks that hold the documents to them.
+inline const std::vector<std::string> errors = {cannot_read, not_two_integers, zero_boys,
+                                                share_too_large, cannot_write};
 
 // Written on Windows alone, when the program has a console of its own.
 inline const std::string press_enter = "Premi Invio per chiudere la finestra." + line_end;
