@@ -437,4 +437,49 @@ TEST(Documents, LeggimiSessionShowsWhatTheProgramShows)
                                         as_quoted(remainder_line("2")), as_quoted(press_enter)}));
 }
 
+// The page's buttons that the README names are the page's own.
+TEST(Documents, ReadmeNamesThePagesButtons)
+{
+    const std::string page = read_file(GETTONI_SOURCE_DIR "/web/page/index.html");
+    const std::string readme =
+        std::regex_replace(read_file(GETTONI_SOURCE_DIR "/README.md"), std::regex("\\s+"), " ");
+    const std::vector<std::string> named =
+        all_matches(readme, std::regex(R"re(the button "([^"]*)")re"));
+    EXPECT_FALSE(named.empty()) << "README.md names no button of the page";
+    for (const std::string& button : named) {
+        EXPECT_TRUE(std::regex_search(page, std::regex("<button [^>]*>" + button + "[ <]")))
+            << "the page has no button \"" << button << "\"";
+    }
+}
+
+// The benchmark's yardstick, bench/baseline.c, writes the program's texts.
+TEST(Documents, BenchmarkBaselineWritesTheProgramsTexts)
+{
+    const std::string baseline = read_file(GETTONI_SOURCE_DIR "/bench/baseline.c");
+    const auto as_c = [](const std::string& text) {
+        return "\"" + text.substr(0, text.size() - line_end.size()) + "\\n\"";
+    };
+    for (const std::string& text :
+         {"\"" + prompt + "\"", as_c(share_line("%d")), as_c(remainder_line("%d"))}) {
+        EXPECT_NE(baseline.find(text), std::string::npos) << "bench/baseline.c lacks " << text;
+    }
+}
+
+// web/screenshot.png shows the page, so it is made again whenever the page's
+// look changes: it records the SHA-256 of the page's HTML and styles that it
+// shows (web/remake-screenshot.mjs), which must be theirs today.
+TEST(Documents, ScreenshotShowsTodaysPage)
+{
+    const std::string shot = read_file(GETTONI_SOURCE_DIR "/web/screenshot.png");
+    const std::string key = std::string("tEXtgettoni-page") + '\0';
+    const std::size_t at = shot.find(key);
+    ASSERT_NE(at, std::string::npos) << "web/screenshot.png does not say which page it shows";
+    Process sha256sum({"sh", "-c",
+                       "cd '" GETTONI_SOURCE_DIR
+                       "/web/page' && cat index.html style.css | sha256sum"});
+    const std::string look = sha256sum.finish("").out.substr(0, 64);
+    EXPECT_EQ(shot.substr(at + key.size(), 64), look)
+        << "web/screenshot.png shows an older page: remake it as BUILDING.md says";
+}
+
 }  // namespace

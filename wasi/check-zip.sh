@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# The WASI zip holds one folder with the licence, the page and the module,
+# and nothing else:
+#
+#   wasi/check-zip.sh ZIP
+source "$(dirname "$0")/../checks/library.sh"
+zip=$1
+need_file "$zip" "cmake --workflow --preset wasi makes it"
+need unzip unzip
+folder=$(basename "$zip" .zip)
+unzip -l "$zip"
+expected=$(printf '%s\n' LICENSE.txt gettoni.html gettoni.wasm | sed "s|^|$folder/|")
+[ "$(unzip -Z1 "$zip")" = "$expected" ] || fail "$zip does not hold what it should"
