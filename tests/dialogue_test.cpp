@@ -5,6 +5,7 @@
 // integers, the refusals of those that do not, and what happens when the
 // answer cannot be written.
 
+#include "inputs.h"
 #include "process.h"
 #include "texts.h"
 
@@ -35,26 +36,8 @@ std::string row_name(const testing::TestParamInfo<Row>& row)
 }
 
 // ---------------------------------------------------------------------------
-// The answer to each input, whether it yields a share or a refusal.
-//
-// Each input is split where the reading stops: `taken` is what it reads and
-// `left` what it leaves. From a pipe, what the program read ahead is gone;
-// from a file, the offset must be just past `taken` when the program ends,
-// so that whoever reads the file next gets `left`.
-
-struct Input {
-    const char* name;
-    std::string taken;
-    std::string left;
-    Result expected;  // through a pipe
-};
-
-void PrintTo(const Input& row, std::ostream* os)
-{
-    *os << testing::PrintToString(row.taken + row.left);
-}
-
-class Inputs : public testing::TestWithParam<Input> {};
+// The answer to each input, whether it yields a share or a refusal
+// (inputs.h).
 
 TEST_P(Inputs, ThroughAPipe)
 {
@@ -68,13 +51,6 @@ TEST_P(Inputs, FromAFileLeavingTheRestUnread)
     Result expected = c.expected;
     expected.offset = offset_after(c.taken);
     EXPECT_EQ(run(c.taken + c.left, Stdin::file), expected);
-}
-
-// Inputs that yield two integers and a defined division.
-Input share(const char* name, std::string taken, std::string left, const std::string& quota,
-            const std::string& avanzo)
-{
-    return {name, std::move(taken), std::move(left), Result{answer(quota, avanzo), "", 0}};
 }
 
 const std::vector<Input> shares = {
@@ -112,14 +88,7 @@ const std::vector<Input> shares = {
     share("SmallestByMinusTwo", "-2147483648 -2", "\n", "1073741824", "0"),
 };
 
-INSTANTIATE_TEST_SUITE_P(Shares, Inputs, testing::ValuesIn(shares), row_name<Input>);
-
-// Inputs the program refuses. Each ends with one line on standard error and
-// exit status 1; standard output holds the prompt and nothing more.
-Input refusal(const char* name, std::string taken, std::string left, const std::string& message)
-{
-    return {name, std::move(taken), std::move(left), Result{prompt, message, 1}};
-}
+INSTANTIATE_TEST_SUITE_P(Shares, Inputs, testing::ValuesIn(shares), input_name);
 
 const std::vector<Input> refusals = {
     // End of input before two numbers: all of it is read.
@@ -146,7 +115,7 @@ const std::vector<Input> refusals = {
     refusal("ShareAboveRange", "-2147483648 -1", "\n", share_too_large),
 };
 
-INSTANTIATE_TEST_SUITE_P(Refusals, Inputs, testing::ValuesIn(refusals), row_name<Input>);
+INSTANTIATE_TEST_SUITE_P(Refusals, Inputs, testing::ValuesIn(refusals), input_name);
 
 // ---------------------------------------------------------------------------
 // Standard input that cannot be read at all: the user typed nothing wrong,
