@@ -104,8 +104,10 @@ export function cases(texts) {
 }
 
 // Run in the page: the text of the screen as rendered and its red part,
-// the lowest contrast of its text (null with no text), the controls' state, the waiting path the
-// page took, and whether the page and the box fit the width.
+// the lowest contrast of its text (null with no text), the controls'
+// state, where the focus is and was when the page had been read (where a
+// case's script noted it), the waiting path the page took, and whether the
+// page and the box fit the width.
 export const readPage = () => {
   const form = document.getElementById("terminale");
   const screen = document.getElementById("schermo");
@@ -206,7 +208,7 @@ const before = {
 };
 
 // What runs in the page before its own script, for a case in a mode.
-export const scriptBefore = (mode, name) =>
+const scriptBefore = (mode, name) =>
   [mode === "fallback" ? oldBrowser : "", name ? before[name] : ""].join("\n");
 
 // A paste where the driver cannot write the clipboard: the text is copied
