@@ -230,6 +230,24 @@ TEST(Documents, QuickStartInstallsTheManifestsFirstGroup)
         << "README.md's quick start and the group '" << group[2] << "' of .ci/packages differ";
 }
 
+// The Debian package's route names, beyond the quick start's packages, the
+// manifest's group for it.
+TEST(Documents, DebianPackageRouteNamesTheManifestsReleaseGroup)
+{
+    const std::string manifest = read_file(GETTONI_SOURCE_DIR "/.ci/packages");
+    std::smatch group;
+    ASSERT_TRUE(std::regex_search(manifest, group, std::regex(R"(\nrelease: *([^\n]*))")))
+        << ".ci/packages has no group release";
+    const std::string readme =
+        std::regex_replace(read_file(GETTONI_SOURCE_DIR "/README.md"), std::regex("\\s+"), " ");
+    std::smatch route;
+    ASSERT_TRUE(std::regex_search(
+        readme, route, std::regex("beyond the quick start's packages it needs `([^`]*)`")))
+        << "README.md does not say what the Debian package's route needs";
+    EXPECT_EQ(route[1].str(), group[1].str())
+        << "README.md's Debian package route and the group release of .ci/packages differ";
+}
+
 // A text as a document quotes it: without its line end and the blank
 // before it.
 std::string as_quoted(const std::string& text)
