@@ -101,8 +101,9 @@ const framed = (width, name) => {
 
 // Under xvfb there is no window manager to give MiniBrowser's window the
 // focus back once it has lost it; a page in a window without focus takes
-// neither its autofocus nor keys. So the window is sized once, and a page
-// is loaded again, up to twice, while its window has no focus.
+// neither the focus that its script gives nor keys. So the window is sized
+// once, and a page, framed or not, is loaded again, up to twice, while its
+// window has no focus.
 await driver.manage().window().setRect({ width: 1000, height: 800 });
 const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
 
@@ -110,11 +111,10 @@ async function open(mode, { width = 1000, script = "" }) {
   await driver.switchTo().defaultContent();
   const name = copy(script);
   const page = pathToFileURL(join(scratch, name)).href;
-  if (width === 1000) {
-    await driver.get(page);
-    for (let again = 0; again < 2 && !(await windowHasFocus()); ++again) await driver.get(page);
-  } else {
-    await driver.get(framed(width, name));
+  const address = width === 1000 ? page : framed(width, name);
+  await driver.get(address);
+  for (let again = 0; again < 2 && !(await windowHasFocus()); ++again) await driver.get(address);
+  if (width !== 1000) {
     await driver.switchTo().frame(0);
     await driver.findElement(By.id("riga")).click();
   }
