@@ -108,16 +108,23 @@ await driver.manage().window().setRect({ width: 1000, height: 800 });
 const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
 
 async function open(mode, { width = 1000, script = "" }) {
-  await driver.switchTo().defaultContent();
   const name = copy(script);
   const page = pathToFileURL(join(scratch, name)).href;
-  const address = width === 1000 ? page : framed(width, name);
-  await driver.get(address);
-  for (let again = 0; again < 2 && !(await windowHasFocus()); ++again) await driver.get(address);
-  if (width !== 1000) {
+  // A framed page's field takes the focus from a tap, which a window
+  // without focus does not give it either.
+  const load = async () => {
+    await driver.switchTo().defaultContent();
+    if (width === 1000) {
+      await driver.get(page);
+      return windowHasFocus();
+    }
+    await driver.get(framed(width, name));
     await driver.switchTo().frame(0);
     await driver.findElement(By.id("riga")).click();
-  }
+    return driver.executeScript(() => document.hasFocus() && document.activeElement.id === "riga");
+  };
+  let focused = await load();
+  for (let again = 0; again < 2 && !focused; ++again) focused = await load();
   const driven = {
     evaluate: (fn, arg) => driver.executeScript(fn, arg),
     inject: (source) => driver.executeScript(source),
