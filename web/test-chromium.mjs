@@ -6,14 +6,16 @@
 // DevTools protocol, an input method; and axe-core's accessibility rules
 // before and after a run.
 //
-//   node test-chromium.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR
+//   node test-chromium.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR [paste-benchmark LINES...]
+//
+// With "paste-benchmark" it runs bench/paste.mjs instead of the cases.
 
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { checkAccessibility, limit, modes, readTexts, run, skip, watch } from "./page-cases.mjs";
 
-const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
+const [modules, pagePath, textsPath, screenshots, task = "cases", ...lineCounts] = process.argv.slice(2);
 const found = (name) => {
   try {
     return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
@@ -33,15 +35,15 @@ const browser = await chromium.launch({
 });
 const timer = limit(900, () => browser.close());
 
-async function open(mode, { width = 1000, script = "" }) {
-  const context = await browser.newContext({ viewport: { width, height: 800 } });
+async function open(mode, { width = 1000, height = 800, script = "", whileLoading, slowdown }) {
+  const context = await browser.newContext({ viewport: { width, height } });
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   const page = await context.newPage();
+  const protocol = await context.newCDPSession(page);
+  if (slowdown) await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
   const problems = watch(page, url);
   await page.addInitScript(script);
-  await page.goto(url);
-  const protocol = await context.newCDPSession(page);
-  return {
+  const driven = {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     inject: (source) => page.evaluate(source),
     type: (text) => page.keyboard.type(text),
@@ -61,19 +63,34 @@ async function open(mode, { width = 1000, script = "" }) {
     },
     copied: () => page.evaluate(() => navigator.clipboard.readText()),
     click: (id) => page.click(`#${id}`, { force: true, timeout: 2000 }),
-    screenshot: (path) => page.screenshot({ path, fullPage: true }),
+    resize: (newWidth, newHeight) => page.setViewportSize({ width: newWidth, height: newHeight }),
+    screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
     problems: async () => problems,
     close: () => context.close(),
   };
+  if (whileLoading) {
+    await page.goto(url, { waitUntil: "commit" });
+    await whileLoading(driven);
+    await page.waitForLoadState();
+  } else {
+    await page.goto(url);
+  }
+  return driven;
 }
+open.playsWhileLoading = true;
 
 let failures = 0;
 try {
-  failures += await run("chromium", await modes(open), open, readTexts(textsPath),
-    (mode, name) => join(screenshots, `screenshot-chromium-${mode}-${name}.png`));
-  const page = await open("JSPI", {});
-  failures += await checkAccessibility("chromium", page, modules);
-  await page.close();
+  if (task === "paste-benchmark") {
+    failures += await (await import("../bench/paste.mjs")).benchPaste("chromium", open, await modes(open),
+      lineCounts.map(Number));
+  } else {
+    failures += await run("chromium", await modes(open), open, readTexts(textsPath),
+      (mode, name) => join(screenshots, `screenshot-chromium-${mode}-${name}.png`));
+    const page = await open("JSPI", {});
+    failures += await checkAccessibility("chromium", page, modules);
+    await page.close();
+  }
 } finally {
   clearTimeout(timer);
   await browser.close();

@@ -5,14 +5,16 @@
 // WebDriver BiDi with Debian's firefox-esr, no browser downloaded; and
 // axe-core's accessibility rules before and after a run.
 //
-//   node test-firefox.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR
+//   node test-firefox.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR [paste-benchmark LINES...]
+//
+// With "paste-benchmark" it runs bench/paste.mjs instead of the cases.
 
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { checkAccessibility, limit, modes, pasteThroughTheClipboard, readTexts, run, skip, watch } from "./page-cases.mjs";
 
-const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
+const [modules, pagePath, textsPath, screenshots, task = "cases", ...lineCounts] = process.argv.slice(2);
 let executablePath = "";
 try {
   executablePath = execFileSync("sh", ["-c", "command -v firefox-esr"], { encoding: "utf8" }).trim();
@@ -25,13 +27,12 @@ const url = pathToFileURL(pagePath).href;
 const browser = await puppeteer.launch({ browser: "firefox", executablePath, headless: true });
 const timer = limit(900, () => browser.close());
 
-async function open(mode, { width = 1000, script = "" }) {
+async function open(mode, { width = 1000, height = 800, script = "", whileLoading }) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height: 800 });
+  await page.setViewport({ width, height });
   // puppeteer calls a warning "warn", and every message counts anyway.
   const problems = watch(page, url);
   await page.evaluateOnNewDocument(script);
-  await page.goto(url);
   const driven = {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     inject: (source) => page.evaluate(source),
@@ -41,7 +42,7 @@ async function open(mode, { width = 1000, script = "" }) {
       const parts = key.split("+");
       const last = parts.pop();
       for (const modifier of parts) await page.keyboard.down(modifier);
-      await page.keyboard.press(last.length === 1 ? `Key${last}` : last);
+      await page.keyboard.press(last === "Space" ? " " : last.length === 1 ? `Key${last}` : last);
       for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
     },
     // puppeteer sends each character with no key events.
@@ -50,20 +51,30 @@ async function open(mode, { width = 1000, script = "" }) {
     },
     paste: (text) => pasteThroughTheClipboard(driven, text),
     click: (id) => page.click(`#${id}`),
-    screenshot: (path) => page.screenshot({ path, fullPage: true }),
+    resize: (newWidth, newHeight) => page.setViewport({ width: newWidth, height: newHeight }),
+    screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
     problems: async () => problems,
     close: () => page.close(),
   };
+  const loading = page.goto(url);
+  if (whileLoading) await whileLoading(driven);
+  await loading;
   return driven;
 }
+open.playsWhileLoading = true;
 
 let failures = 0;
 try {
-  failures += await run("firefox", await modes(open), open, readTexts(textsPath),
-    (mode, name) => join(screenshots, `screenshot-firefox-${mode}-${name}.png`));
-  const page = await open("JSPI", {});
-  failures += await checkAccessibility("firefox", page, modules);
-  await page.close();
+  if (task === "paste-benchmark") {
+    failures += await (await import("../bench/paste.mjs")).benchPaste("firefox", open, await modes(open),
+      lineCounts.map(Number));
+  } else {
+    failures += await run("firefox", await modes(open), open, readTexts(textsPath),
+      (mode, name) => join(screenshots, `screenshot-firefox-${mode}-${name}.png`));
+    const page = await open("JSPI", {});
+    failures += await checkAccessibility("firefox", page, modules);
+    await page.close();
+  }
 } finally {
   clearTimeout(timer);
   await browser.close();

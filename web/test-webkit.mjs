@@ -10,7 +10,9 @@
 // its resource timing. WebKit has no JSPI, so the fallback is its only mode.
 // axe-core's accessibility rules run before and after a run.
 //
-//   xvfb-run -a node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR
+//   xvfb-run -a node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR [paste-benchmark LINES...]
+//
+// With "paste-benchmark" it runs bench/paste.mjs instead of the cases.
 
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -20,7 +22,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { checkAccessibility, leavesThePage, limit, modes, pasteThroughTheClipboard, readTexts, run, skip } from "./page-cases.mjs";
 
-const [modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
+const [modules, pagePath, textsPath, screenshots, task = "cases", ...lineCounts] = process.argv.slice(2);
 const driverPath = "/usr/bin/WebKitWebDriver";
 const browserPath = ["4.1", "4.0"]
   .map((version) => `/usr/lib/x86_64-linux-gnu/webkit2gtk-${version}/MiniBrowser`)
@@ -86,16 +88,18 @@ driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabil
   pageLoadStrategy: "normal",
 }).build();
 
-const named = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Home: Key.HOME, End: Key.END,
-  ArrowLeft: Key.ARROW_LEFT, Tab: Key.TAB, Control: Key.CONTROL, Shift: Key.SHIFT };
+const named = { Enter: Key.ENTER, Space: Key.SPACE, Backspace: Key.BACK_SPACE, Home: Key.HOME, End: Key.END,
+  ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, Tab: Key.TAB, Control: Key.CONTROL, Shift: Key.SHIFT,
+  Alt: Key.ALT };
 
-// MiniBrowser's window is at least 447 px wide, so a narrower page is seen
-// through a frame of that width. A page in a frame may not take the focus
-// from the page around it, so the field is tapped first.
-const framed = (width, name) => {
-  const path = join(scratch, `frame-${width}-${name}`);
+// MiniBrowser's window is at least 447 px wide and is sized once (below),
+// so a page of another size is seen through a frame of that size, which
+// is resized as the viewport would be. A page in a frame may not take the
+// focus from the page around it, so the field is tapped first.
+const framed = (width, height, name) => {
+  const path = join(scratch, `frame-${width}-${height}-${name}`);
   writeFileSync(path, `<!doctype html><title>${width} px</title><body style="margin:0">` +
-    `<iframe src="${name}" width="${width}" height="800" style="border:0"></iframe>`);
+    `<iframe src="${name}" width="${width}" height="${height}" style="border:0"></iframe>`);
   return pathToFileURL(path).href;
 };
 
@@ -107,18 +111,19 @@ const framed = (width, name) => {
 await driver.manage().window().setRect({ width: 1000, height: 800 });
 const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
 
-async function open(mode, { width = 1000, script = "" }) {
+async function open(mode, { width = 1000, height = 800, script = "" }) {
   const name = copy(script);
+  const inFrame = width !== 1000 || height !== 800;
   const page = pathToFileURL(join(scratch, name)).href;
   // A framed page's field takes the focus from a tap, which a window
   // without focus does not give it either.
   const load = async () => {
     await driver.switchTo().defaultContent();
-    if (width === 1000) {
+    if (!inFrame) {
       await driver.get(page);
       return windowHasFocus();
     }
-    await driver.get(framed(width, name));
+    await driver.get(framed(width, height, name));
     await driver.switchTo().frame(0);
     await driver.findElement(By.id("riga")).click();
     return driver.executeScript(() => document.hasFocus() && document.activeElement.id === "riga");
@@ -142,6 +147,16 @@ async function open(mode, { width = 1000, script = "" }) {
     insertText: (text) => driver.executeScript((inserted) => document.execCommand("insertText", false, inserted), text),
     paste: (text) => pasteThroughTheClipboard(driven, text),
     click: (id) => driver.findElement(By.id(id)).click(),
+    resize: async (newWidth, newHeight) => {
+      if (!inFrame) throw new Error("only a page in a frame is resized");
+      await driver.switchTo().defaultContent();
+      await driver.executeScript((frameWidth, frameHeight) => {
+        const frame = document.querySelector("iframe");
+        frame.width = frameWidth;
+        frame.height = frameHeight;
+      }, newWidth, newHeight);
+      await driver.switchTo().frame(0);
+    },
     screenshot: async (path) => writeFileSync(path, await driver.takeScreenshot(), "base64"),
     problems: async () => {
       const [logged, requested] = await driver.executeScript(() => [
@@ -157,9 +172,14 @@ async function open(mode, { width = 1000, script = "" }) {
 
 let failures = 0;
 try {
-  failures += await run("webkit", await modes(open), open, readTexts(textsPath),
-    (mode, name) => join(screenshots, `screenshot-webkit-${mode}-${name}.png`));
-  failures += await checkAccessibility("webkit", await open("fallback", {}), modules);
+  if (task === "paste-benchmark") {
+    failures += await (await import("../bench/paste.mjs")).benchPaste("webkit", open, await modes(open),
+      lineCounts.map(Number));
+  } else {
+    failures += await run("webkit", await modes(open), open, readTexts(textsPath),
+      (mode, name) => join(screenshots, `screenshot-webkit-${mode}-${name}.png`));
+    failures += await checkAccessibility("webkit", await open("fallback", {}), modules);
+  }
 } finally {
   clearTimeout(timer);
   await cleanUp();

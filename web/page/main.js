@@ -25,67 +25,174 @@ field.focus();
 
 class Stopped extends Error {}
 
-// The run on screen: the lines handed over that the program has not read
-// yet, the read that waits for the next one, and whether it is over.
-let current = { queued: [], waiting: null, over: false };
-
-const show = (text, kind) => {
-  if (text === "") return;
-  const node = document.createTextNode(text);
-  if (kind) {
-    const span = document.createElement("span");
-    span.className = kind;
-    span.append(node);
-    screen.append(span);
-  } else {
-    screen.append(node);
-  }
-  if (!fitting) {
-    fitting = true;
-    requestAnimationFrame(fit);
-  }
-};
+// The run on screen: what was handed over, of which the program has read
+// the pieces before `next`; the read that waits for more; whether it is
+// over. An empty piece is the end of the input.
+const newSession = () => ({ pieces: [], next: 0, waiting: null, over: false });
+let current = newSession();
 
 // The field takes the rest of the line after the program's last output, as
-// a terminal's cursor would, or a line of its own when little is left;
-// measured once a frame, as the frame is laid out anyway.
+// a terminal's cursor would, or a line of its own when less than five
+// characters' room is left; measured once a frame, as the frame is laid
+// out anyway. The field, where it has the focus, is kept in view, as a
+// terminal keeps its cursor.
+const leastRoomInCharacters = 5;
+// The width of a character of a monospace font, in ems.
+const monospaceWidth = 0.6;
 let fitting = false;
 const fit = () => {
   fitting = false;
-  const room = form.clientWidth - parseFloat(getComputedStyle(form).paddingRight) - cursor.offsetLeft;
-  const least = 5 * 0.6 * parseFloat(getComputedStyle(field).fontSize);
+  // Measured in fractions of a pixel, as the line is laid out.
+  const style = getComputedStyle(form);
+  const right = form.getBoundingClientRect().right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight);
+  const room = right - cursor.getBoundingClientRect().left;
+  const least = leastRoomInCharacters * monospaceWidth * parseFloat(getComputedStyle(field).fontSize);
   field.style.width = room >= least ? `${Math.floor(room)}px` : "100%";
+  if (document.activeElement === field) field.scrollIntoView({ block: "nearest" });
 };
 new ResizeObserver(fit).observe(form);
+const refit = () => {
+  if (fitting) return;
+  fitting = true;
+  requestAnimationFrame(fit);
+};
+
+const show = (text, kind) => {
+  if (text === "") return;
+  if (kind) {
+    const span = document.createElement("span");
+    span.className = kind;
+    span.textContent = text;
+    screen.append(span);
+  } else {
+    screen.append(text);
+  }
+  refit();
+};
+
+// What the program read, each line isolated from the text around it, so
+// that a direction mark pasted into it cannot turn the program's own text
+// around; a run of line ends is one text. Lines between line ends, each
+// but the last followed by one.
+const isolated = (lines) => {
+  const echoed = document.createDocumentFragment();
+  let ends = "";
+  lines.forEach((line, index) => {
+    if (line !== "") {
+      if (ends !== "") echoed.append(ends);
+      ends = "";
+      const part = document.createElement("bdi");
+      part.textContent = line;
+      echoed.append(part);
+    }
+    if (index < lines.length - 1) ends += "\n";
+  });
+  if (ends !== "") echoed.append(ends);
+  return echoed;
+};
+// A long paste's lines are laid out in blocks of lines, each drawn only
+// while it is in view, so that the page stays as quick as with a few.
+const linesPerBlock = 1000;
+const echo = (text) => {
+  const lines = text.split("\n");
+  if (lines.length <= linesPerBlock + 1) {
+    screen.append(isolated(lines));
+  } else {
+    const rest = lines.length - 1;
+    screen.append(isolated([lines[0], ""]));
+    for (let from = 1; from < rest; from += linesPerBlock) {
+      const to = Math.min(from + linesPerBlock, rest);
+      const block = document.createElement("div");
+      block.className = "righe";
+      block.style.containIntrinsicBlockSize = `auto ${to - from}lh`;
+      block.append(isolated([...lines.slice(from, to), ""]));
+      screen.append(block);
+    }
+    screen.append(isolated([lines[rest]]));
+  }
+  refit();
+};
+
+// Everything handed over since the program's last read, in one piece of
+// at most `mostAtOnce` characters, cut after a line end where there is
+// one, up to the end of the input, which is a read of its own: a paste of
+// many lines is read in few reads.
+const mostAtOnce = 65536;
+const take = (session) => {
+  const { pieces } = session;
+  if (pieces[session.next] === "") {
+    session.next += 1;
+    return "";
+  }
+  let end = session.next;
+  while (end < pieces.length && pieces[end] !== "") end += 1;
+  let text = pieces.slice(session.next, end).join("");
+  session.next = end;
+  if (text.length > mostAtOnce) {
+    // Never between the two halves of a character outside the BMP.
+    const lineEnd = text.lastIndexOf("\n", mostAtOnce - 1);
+    const cut = lineEnd >= 0 ? lineEnd + 1 : /[\ud800-\udbff]/.test(text[mostAtOnce - 1]) ? mostAtOnce - 1 : mostAtOnce;
+    session.next -= 1;
+    pieces[session.next] = text.slice(cut);
+    text = text.slice(0, cut);
+  }
+  if (session.next === pieces.length) {
+    session.pieces = [];
+    session.next = 0;
+  }
+  return text;
+};
 
 const handOver = (text) => {
   const session = current;
   if (session.over) return;
+  session.pieces.push(text);
   if (session.waiting) {
-    session.waiting.resolve(text);
+    const { resolve } = session.waiting;
     session.waiting = null;
-  } else {
-    session.queued.push(text);
+    resolve(take(session));
   }
 };
 
-// The program's read: the next line handed over, echoed where the program
-// takes it, so that the screen shows what the program got, and in order.
+// The program's read: what was handed over, echoed where the program takes
+// it, so that the screen shows what the program got, and in order. Reads
+// of what is there already run on in one task of the page's for at most
+// `busiestTurn` ms; then the page takes its turn, paints and takes keys.
 const encoder = new TextEncoder();
-const read = (session) =>
-  new Promise((resolve, reject) => {
-    if (session.over) reject(new Stopped());
-    else if (session.queued.length > 0) resolve(session.queued.shift());
-    else session.waiting = { resolve, reject };
-  }).then((text) => {
-    show(text);
-    return encoder.encode(text);
+const busiestTurn = 50;
+let turnStarted = 0;
+const nextTurn = () =>
+  new Promise((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = resolve;
+    port2.postMessage(null);
   });
+const read = async (session) => {
+  if (session.next < session.pieces.length && performance.now() - turnStarted > busiestTurn) {
+    await nextTurn();
+    turnStarted = performance.now();
+  }
+  if (session.over) throw new Stopped();
+  let text;
+  if (session.next < session.pieces.length) {
+    text = take(session);
+  } else {
+    text = await new Promise((resolve, reject) => {
+      session.waiting = { resolve, reject };
+    });
+    turnStarted = performance.now();
+  }
+  echo(text);
+  return encoder.encode(text);
+};
 
-form.addEventListener("submit", (event) => {
-  event.preventDefault();
+const submitLine = () => {
   handOver(`${field.value}\n`);
   field.value = "";
+};
+form.addEventListener("submit", (event) => {
+  event.preventDefault();
+  submitLine();
 });
 
 // An input drops the line ends of what is pasted into it; a paste of
@@ -95,9 +202,10 @@ field.addEventListener("paste", (event) => {
   if (!/[\r\n]/.test(pasted)) return;
   event.preventDefault();
   const after = field.value.slice(field.selectionEnd);
-  const lines = (field.value.slice(0, field.selectionStart) + pasted).split(/\r\n|\r|\n/);
-  const last = lines.pop();
-  for (const line of lines) handOver(`${line}\n`);
+  const lines = (field.value.slice(0, field.selectionStart) + pasted).replace(/\r\n?/g, "\n");
+  const lastEnd = lines.lastIndexOf("\n");
+  handOver(lines.slice(0, lastEnd + 1));
+  const last = lines.slice(lastEnd + 1);
   field.value = last + after;
   field.setSelectionRange(last.length, last.length);
 });
@@ -110,7 +218,8 @@ const endInput = () => {
 const stop = () => {
   const session = current;
   if (session.over) return;
-  show(`${field.value}^C\n`);
+  echo(field.value);
+  show("^C\n");
   field.value = "";
   session.over = true;
   session.waiting?.reject(new Stopped());
@@ -123,15 +232,45 @@ const nothingSelected = () => {
   return String(getSelection()) === "" && (typeof selectionStart !== "number" || selectionStart === selectionEnd);
 };
 
+// A key that types into the field: a character, Enter or Backspace, with
+// no Ctrl or Command held, which would make it a shortcut.
+const typesInField = (event) =>
+  (event.key.length === 1 || event.key === "Enter" || event.key === "Backspace") && !event.ctrlKey && !event.metaKey;
+const typeInField = (key) => {
+  field.focus();
+  if (key === "Enter") {
+    submitLine();
+  } else if (key === "Backspace") {
+    const end = field.selectionEnd;
+    const start = field.selectionStart === end ? Math.max(0, end - 1) : field.selectionStart;
+    field.setRangeText("", start, end, "end");
+  } else {
+    field.setRangeText(key, field.selectionStart, field.selectionEnd, "end");
+  }
+  refit();
+};
+// During a run, a key typed where nothing takes it, on the page, in the
+// terminal or on its buttons, goes to the field, so that no key is lost:
+// after Tab, say, the rest of the line goes on in the field. A button keeps
+// Enter and Space.
+const takesNoTyping = (element, key) =>
+  element === null || element === document.body || element === form || element === screen ||
+  ((element === endButton || element === stopButton) && key !== "Enter" && key !== " ");
+
 document.addEventListener("keydown", (event) => {
-  if (current.over || !event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return;
-  const key = event.key.toLowerCase();
-  if (key === "d") {
+  if (current.over || event.defaultPrevented) return;
+  if (event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey) {
+    const key = event.key.toLowerCase();
+    if (key === "d") {
+      event.preventDefault();
+      endInput();
+    } else if (key === "c" && nothingSelected()) {
+      event.preventDefault();
+      stop();
+    }
+  } else if (takesNoTyping(document.activeElement, event.key) && typesInField(event)) {
     event.preventDefault();
-    endInput();
-  } else if (key === "c" && nothingSelected()) {
-    event.preventDefault();
-    stop();
+    typeInField(event.key);
   }
 });
 endButton.addEventListener("click", () => {
@@ -176,7 +315,7 @@ const setRunning = (running) => {
 };
 
 async function start() {
-  const session = { queued: [], waiting: null, over: false };
+  const session = newSession();
   current = session;
   screen.replaceChildren();
   setRunning(true);
@@ -211,12 +350,20 @@ async function start() {
   }
   session.over = true;
   if (current !== session) return;
-  const focusWasHere = form.contains(document.activeElement) || document.activeElement === document.body ||
-    document.activeElement === endButton || document.activeElement === stopButton;
+  const focusWasHere = takesNoTyping(document.activeElement, "") || document.activeElement === field;
   setRunning(false);
   again.hidden = !canRunAgain;
   status.textContent = ending;
-  if (focusWasHere && canRunAgain) again.focus();
+  // The focus, unless the pupil has taken it elsewhere, goes to what the
+  // program showed: not a control, so a key pressed out of habit after the
+  // last Enter changes nothing, and a screen reader reads on from there,
+  // as the status says how the run ended. Tab leads on to "Esegui di
+  // nuovo". The field lets go of the focus, so an on-screen keyboard goes
+  // away, and the end of the output is brought into view.
+  if (focusWasHere) {
+    if (canRunAgain) screen.focus({ preventScroll: true });
+    cursor.scrollIntoView({ block: "nearest" });
+  }
 }
 
 again.addEventListener("click", () => {
@@ -224,3 +371,8 @@ again.addEventListener("click", () => {
   field.focus();
 });
 start();
+
+// Keys typed before this script gave the field the focus, which a script
+// first in the page kept, are typed into it now, in order.
+removeEventListener("keydown", window.gettoniEarlyKeys.keep);
+for (const event of window.gettoniEarlyKeys.keys) if (typesInField(event)) typeInField(event.key);
