@@ -99,7 +99,7 @@ export function cases(texts) {
     { name: "text through an input method", needs: "compose", steps: [{ compose: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "several lines pasted at once", steps: [{ paste: "17\n5\n" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
     ...[["CR", "\r"], ["CRLF", "\r\n"]].map(([name, end]) => ({ name: `lines pasted with ${name} line ends`,
-      steps: [{ paste: `17${end}5${end}` }], screen: [`${prompt} 17`, "5", ...answer], status: normally })),
+      steps: [{ paste: `17${end}5${end}` }], screen: [`${prompt} 17`, "5", ...answer], blankRows: 0, status: normally })),
     { name: "a paste into a line being typed, then typing on", steps: ["1", { paste: "7\n" }, "5", "Enter"],
       screen: [`${prompt} 17`, "5", ...answer], status: normally },
     // The cursor stands after what was pasted, before the text that
@@ -130,6 +130,9 @@ export function cases(texts) {
     { name: "a module that cannot be compiled", before: "uncompilable", start: null, steps: [],
       screen: [], status: cannotStart, buttons: "", focus: "BODY" },
     { name: "Ctrl+C stops the program", steps: ["17", "Control+C"], screen: [`${prompt} 17^C`], status: stopped },
+    { name: "the end of the input typed while the module is still loading", before: "heldModule",
+      start: { rows: [], focusWhenParsed: "riga" }, steps: ["17 5", "Control+D", "Control+D", { release: "module" }],
+      screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
     { name: "Ctrl+C while the module is still loading", before: "heldModule", start: { rows: [], focusWhenParsed: "riga" },
       steps: ["17", "Control+C", { release: "module" }], screen: ["17^C"], status: stopped },
     // Kept from the browser (a bookmark, a copy) during a run, and given
@@ -165,7 +168,8 @@ export function cases(texts) {
     { name: "Tab in the middle of a line",
       steps: ["17", "Tab", "5", { expect: { focus: "riga", field: "175" } }, "Backspace", " 5", "Enter"], ...ok("17 5") },
     { name: "keys typed on the page go to the field",
-      steps: ["1", { blur: true }, "7", { click: "schermo" }, " 5", { expect: { focus: "riga" } }, "Enter"], ...ok("17 5") },
+      steps: ["1", { blur: true }, "7", { click: "schermo" }, " 59", { blur: true }, "Backspace",
+        { expect: { focus: "riga", field: "17 5" } }, "Enter"], ...ok("17 5") },
     // Keys typed from the moment the page is painted, on a slow device, and
     // keys that reach the page while it is still read, before its script
     // has given the field the focus.
@@ -181,7 +185,8 @@ export function cases(texts) {
   ];
 }
 
-// Run in the page: the text of the screen as rendered and its red part,
+// Run in the page: the text of the screen as rendered, with the number of
+// blank rows between its first row and its last, and its red part,
 // the lowest contrast of its text (null with no text), whether a line of
 // the program's own text is drawn right to left and whether the screen
 // holds a CR, whether the end of the output is in view; the field: where
@@ -254,10 +259,12 @@ export const readPage = () => {
     contrast = Math.min(contrast, (light + 0.05) / (dark + 0.05));
   }
   const shown = (id) => !document.getElementById(id).hidden;
+  // Without the marks of direction, which some engines leave out.
+  const rows = screen.innerText.replace(/[\u202a-\u202e\u2066-\u2069]/g, "").split("\n").map((row) => row.trimEnd());
+  const [first, last] = [rows.findIndex((row) => row !== ""), rows.findLastIndex((row) => row !== "")];
   return {
-    // Without the marks of direction, which some engines leave out.
-    rows: screen.innerText.replace(/[\u202a-\u202e\u2066-\u2069]/g, "").split("\n").map((row) => row.trimEnd())
-      .filter((row) => row !== ""),
+    rows: rows.filter((row) => row !== ""),
+    blankRows: rows.slice(first, last).filter((row) => row === "").length,
     red: red.trim(),
     contrast: contrast === Infinity ? null : Math.round(contrast * 10) / 10,
     backwards: texts.some(drawnBackwards),
@@ -485,6 +492,7 @@ export async function run(engine, modes, open, texts, screenshotPath) {
         rows: c.screen, status: c.status, red: (c.red ?? "").trim(), backwards: false, cr: false, inView: true,
         fieldBelowOutput: true, field: "", placeholder: "Il programma è terminato.", open: false,
         buttons: c.buttons ?? "di-nuovo", focus: c.focus ?? "schermo", shortcuts: c.shortcuts ?? null,
+        ...(c.blankRows === undefined ? {} : { blankRows: c.blankRows }),
         waiting: mode === "JSPI" ? "JSPI" : "asyncify", width, fits: true,
       };
       const shown = await readUntil(page, (reading) => differences(reading, expected).length === 0);
