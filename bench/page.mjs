@@ -16,10 +16,9 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
 import { readTexts } from "../web/page-cases.mjs";
+import { target } from "./targets.mjs";
 
 const [modules, pagePath, textsPath, loads = "25"] = process.argv.slice(2);
-const targetsFile = readFileSync(new URL("targets.sh", import.meta.url), "utf8");
-const target = (name) => Number(targetsFile.match(new RegExp(`^${name}=(.*)$`, "m"))[1]);
 const targets = { ratio: target("page_time_ratio_target"), raw: target("page_raw_bytes_target") };
 
 // The blank page marks its prompt as gettoni.html does: once the frame

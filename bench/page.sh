@@ -3,12 +3,34 @@
 # SPDX-License-Identifier: MIT
 #
 # Builds the page (preset wasi) and measures its start-up and weight in
-# Chromium against a blank page, as page.mjs says:
+# Chromium against a blank page, as page.mjs says; then its answer to a
+# paste of many lines in Chromium, Firefox and WebKit, as paste.mjs says,
+# against the native program (preset release) reading the same bytes:
 #
 #   bench/page.sh [LOADS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset wasi >/dev/null
 cmake --build --preset wasi >/dev/null
-node bench/page.mjs "$PWD/build/wasi/web/node_modules" "$PWD/build/wasi/gettoni.html" \
-    "$PWD/build/wasi/suite/tests/texts.sh" "${1:-25}"
+cmake --preset release >/dev/null
+cmake --build --preset release --target gettoni >/dev/null
+modules=$PWD/build/wasi/web/node_modules page=$PWD/build/wasi/gettoni.html
+texts=$PWD/build/wasi/suite/tests/texts.sh
+node bench/page.mjs "$modules" "$page" "$texts" "${1:-25}"
+
+line_counts=(100000 500000)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for engine in chromium firefox webkit; do
+    driver=(node web/test-$engine.mjs "$modules" "$page" "$texts" "$work" paste-benchmark "${line_counts[@]}")
+    if [ "$engine" = webkit ]; then driver=(xvfb-run -a "${driver[@]}"); fi
+    "${driver[@]}"
+done
+# The native program's elapsed time on the same bytes, as the shell's
+# `time` reads it, the median of 5 runs.
+for count in "${line_counts[@]}"; do
+    { head -c "$count" /dev/zero | tr '\0' '\n'; printf '17 5\n'; } >"$work/paste"
+    for run in 1 2 3 4 5; do
+        { TIMEFORMAT=%3R; time build/release/gettoni <"$work/paste" >/dev/null; } 2>&1
+    done | sort -n | sed -n 3p | awk -v count="$count" '{ printf "native, %d lines then 17 5: answered in %.1f ms, median of 5\n", count, $1 * 1000 }'
+done

@@ -6,7 +6,7 @@
 # program's repeatable figures to the bounds below in CI. A bound is its
 # target, except instructions per byte, whose bound leaves room for the
 # figure's second decimal (13.01 here). Plain name=value lines, which the
-# shell sources and page.mjs reads.
+# shell sources and targets.mjs reads.
 
 # The portable program.
 instructions_target=125000
@@ -21,3 +21,7 @@ cpu_ratio_target=0.75
 # The page, against a blank page.
 page_time_ratio_target=2
 page_raw_bytes_target=450000
+
+# The page's answer to a paste of many lines (paste.mjs).
+paste_answer_ms_target=2000
+paste_longest_task_ms_target=200

@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 The gettoni authors
+// SPDX-License-Identifier: MIT
+
+// The page's answer to a long paste, in one engine: a number of empty
+// lines, then "17 5", pasted into the field at once. On the page's own
+// clock: from the paste to the frame that shows the end of the run, and the
+// longest time between two turns of its event loop meanwhile, which a timer
+// that runs again as soon as it can sees. Each page driver (web/test-*.mjs)
+// runs this when it is given the task "paste-benchmark" and the counts of
+// lines; bench/page.sh runs the three of them.
+
+import { readPage } from "../web/page-cases.mjs";
+import { target } from "./targets.mjs";
+
+// In the page, before its own script.
+const clock = `
+window.gettoniBench = { longest: 0 };
+addEventListener("paste", () => {
+  const bench = window.gettoniBench;
+  bench.pasted = performance.now();
+  let last = bench.pasted;
+  const turn = () => {
+    const now = performance.now();
+    bench.longest = Math.max(bench.longest, now - last);
+    last = now;
+    if (bench.ended === undefined) setTimeout(turn);
+  };
+  setTimeout(turn);
+}, true);
+document.addEventListener("DOMContentLoaded", () => {
+  const status = document.getElementById("stato");
+  new MutationObserver(() => {
+    if (status.textContent.includes("terminato")) {
+      requestAnimationFrame(() => setTimeout(() => { window.gettoniBench.ended ??= performance.now(); }));
+    }
+  }).observe(status, { childList: true, characterData: true, subtree: true });
+});`;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Prints a line for each count of lines; resolves to the number of runs
+// that did not answer as the program does.
+export async function benchPaste(engine, open, modes, counts, runs = 3) {
+  const [mode] = modes;
+  let wrong = 0;
+  for (const count of counts) {
+    const answered = [];
+    const longest = [];
+    for (let run = 0; run < runs; ++run) {
+      const page = await open(mode, { script: clock });
+      while ((await page.evaluate(readPage)).rows.length === 0) await sleep(50);
+      await page.paste(`${"\n".repeat(count)}17 5\n`);
+      let bench = await page.evaluate(() => window.gettoniBench);
+      while (bench.ended === undefined) {
+        await sleep(100);
+        bench = await page.evaluate(() => window.gettoniBench);
+      }
+      const { rows } = await page.evaluate(readPage);
+      if (rows.length !== 4 || rows[1] !== "17 5") wrong += 1;
+      answered.push(bench.ended - bench.pasted);
+      longest.push(bench.longest);
+      await page.close();
+    }
+    const [time, task] = [median(answered), median(longest)];
+    console.log(`${engine}, ${mode}, ${count} lines then 17 5: answered in ${time.toFixed(0)} ms ` +
+      `(target ${target("paste_answer_ms_target")}), longest task ${task.toFixed(0)} ms ` +
+      `(target ${target("paste_longest_task_ms_target")}), medians of ${runs}`);
+  }
+  return wrong;
+}
