@@ -113,10 +113,10 @@ const echo = (text) => {
   refit();
 };
 
-// Everything handed over since the program's last read, in one piece of
-// at most `mostAtOnce` characters, cut after a line end where there is
-// one, up to the end of the input, which is a read of its own: a paste of
-// many lines is read in few reads.
+// Everything handed over since the program's last read, in one piece, up
+// to the end of the input, which is a read of its own: a paste of many
+// lines is read in few reads, of whole lines of about `mostAtOnce`
+// characters at most, so that each line is echoed whole.
 const mostAtOnce = 65536;
 const take = (session) => {
   const { pieces } = session;
@@ -128,10 +128,9 @@ const take = (session) => {
   while (end < pieces.length && pieces[end] !== "") end += 1;
   let text = pieces.slice(session.next, end).join("");
   session.next = end;
-  if (text.length > mostAtOnce) {
-    // Never between the two halves of a character outside the BMP.
-    const lineEnd = text.lastIndexOf("\n", mostAtOnce - 1);
-    const cut = lineEnd >= 0 ? lineEnd + 1 : /[\ud800-\udbff]/.test(text[mostAtOnce - 1]) ? mostAtOnce - 1 : mostAtOnce;
+  const lineEnd = text.lastIndexOf("\n", mostAtOnce - 1);
+  const cut = lineEnd >= 0 ? lineEnd + 1 : text.indexOf("\n") + 1;
+  if (text.length > mostAtOnce && cut > 0 && cut < text.length) {
     session.next -= 1;
     pieces[session.next] = text.slice(cut);
     text = text.slice(0, cut);
