@@ -10,24 +10,27 @@
 source "$(dirname "$0")/library.sh"
 set +e
 build=$1
-status=0
+status=0 ran=0 skips=0
 # A missing tool skips its own check alone, by the library's rule, and the
 # others still run.
 skipped() {
     local code=0
     (skip "$1 is missing (Debian package $2)") || code=$?
     [ "$code" = 77 ] || status=1
+    skips=$((skips + 1))
 }
 
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' 2>/dev/null || find src tests bench windows -name '*.[ch]*')
 if command -v clang-format >/dev/null; then
     echo "== clang-format"
+    ran=$((ran + 1))
     clang-format --dry-run -Werror "${sources[@]}" || status=1
 else
     skipped clang-format clang-format
 fi
 if command -v run-clang-tidy >/dev/null; then
     echo "== clang-tidy"
+    ran=$((ran + 1))
     # Windows' code has no compile commands in this build.
     run-clang-tidy -quiet -p "$build" "$PWD/src/gettoni.cpp" "$PWD/tests/.*\\.cpp" >"$build/clang-tidy.log" 2>&1 ||
         { cat "$build/clang-tidy.log"; status=1; }
@@ -36,9 +39,20 @@ else
 fi
 if command -v reuse >/dev/null; then
     echo "== reuse"
+    ran=$((ran + 1))
     reuse lint || status=1
 else
     skipped reuse reuse
 fi
-[ $status = 0 ] && echo "style: all checks passed"
+# What ran and what did not, as the last line, pass or fail.
+summary="$ran of $((ran + skips)) checks ran, $skips skipped"
+if [ $status != 0 ]; then
+    echo "style: FAILED; $summary"
+elif [ $skips = 0 ]; then
+    echo "style: all $ran checks passed"
+elif [ $ran = 0 ]; then
+    echo "style: nothing was checked; $summary"
+else
+    echo "style: passed $ran of $((ran + skips)) checks, skipped $skips"
+fi
 exit $status
