@@ -26,8 +26,13 @@ need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is missing (Debian package 
 # need_file PATH HOW: skips the check when the artefact has not been made.
 need_file() { [ -e "$1" ] || skip "there is no $1 yet; $2"; }
 
+# The scratch folder goes when the check ends, after whatever a check has
+# added with `at_exit COMMAND`, last added first: one trap for them all,
+# which a check must not set again.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+on_exit=('rm -rf "$scratch"')
+at_exit() { on_exit=("$1" "${on_exit[@]}"); }
+trap 'for command in "${on_exit[@]}"; do eval "$command"; done' EXIT
 
 # run_suite SUITE_DIR PROGRAM: the whole suite, against PROGRAM.
 run_suite() {

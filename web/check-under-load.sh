@@ -17,8 +17,7 @@ cmake --build --preset wasi >/dev/null
 cpack --preset wasi >/dev/null
 
 busy=()
-stop_loops() { ((${#busy[@]} == 0)) || kill "${busy[@]}" 2>/dev/null || true; }
-trap 'stop_loops; rm -rf "$scratch"' EXIT
+at_exit '((${#busy[@]} == 0)) || kill "${busy[@]}" 2>/dev/null || true'
 for _ in $(seq "$(nproc)"); do
     sh -c 'while :; do :; done' &
     busy+=("$!")

@@ -14,12 +14,7 @@ export WINEPREFIX WINEDEBUG=-all
 wine="setarch -R wine"
 socket=gettoni-console-check-$$
 tmux_() { tmux -L "$socket" "$@"; }
-finish() {
-    tmux_ kill-server 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap finish EXIT
+at_exit 'tmux_ kill-server 2>/dev/null || true; wineserver -k 2>/dev/null || true'
 
 start_terminal() {
     $wine wineboot --init </dev/null >/dev/null 2>&1
@@ -79,9 +74,10 @@ file_is() {
 # Plays one scenario, `scenario NAME FUNCTION ARGS...`, prints its screen
 # and whether it passed, and after a failure ends whatever wine still runs,
 # so that the next scenario starts clean.
-failures=0
+failures=0 scenarios=0
 scenario() {
     scenario_name=$1
+    scenarios=$((scenarios + 1))
     if ("${@:2}"); then
         echo "ok: $scenario_name"
     else
