@@ -145,5 +145,5 @@ scenario "standard input from a file, in a console of its own" input_from_a_file
 scenario "in a console shared by two processes, typing 17 5" shared_console
 scenario "Ctrl+C while the program waits, on code page 850" ctrl_c
 
-((failures == 0)) || fail "$failures of the scenarios failed"
-echo "console-check: all checks passed"
+((failures == 0)) || fail "$failures of the $scenarios scenarios failed"
+echo "console-check: all $scenarios scenarios passed"

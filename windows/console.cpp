@@ -21,49 +21,49 @@ using namespace std;
 namespace {
 
 // The console's output code page when the program started.
-UINT codice_di_prima;
+UINT code_page_at_start;
 
-bool console(DWORD flusso)
+bool is_console(DWORD stream)
 {
-    DWORD modo;
-    return GetConsoleMode(GetStdHandle(flusso), &modo) != 0;
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
 }
 
-void rimetti_il_codice()
+void restore_code_page()
 {
-    SetConsoleOutputCP(codice_di_prima);
+    SetConsoleOutputCP(code_page_at_start);
 }
 
 // Ctrl+C, Ctrl+Break and a closed window end the process from a thread of
 // their own, which need not run what was given to atexit.
-BOOL WINAPI all_interruzione(DWORD)
+BOOL WINAPI on_interrupt(DWORD)
 {
-    rimetti_il_codice();
+    restore_code_page();
     return FALSE;
 }
 
-void aspetta_invio()
+void wait_for_enter()
 {
     cout << "Premi Invio per chiudere la finestra." << endl;
     // Whatever was typed before this line appeared is not the Enter it asks
     // for. The console itself is read: after Ctrl+Z the C runtime takes its
     // input as ended for good, and would not wait.
-    const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
-    FlushConsoleInputBuffer(ingresso);
-    array<char, 256> riga{};
-    DWORD letti = 0;
-    while (ReadFile(ingresso, riga.data(), riga.size(), &letti, nullptr) != 0 && letti > 0 &&
-           riga[letti - 1] != '\n') {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    array<char, 256> line{};
+    DWORD count = 0;
+    while (ReadFile(input, line.data(), line.size(), &count, nullptr) != 0 && count > 0 &&
+           line[count - 1] != '\n') {
     }
 }
 
 // What Windows alone needs around the dialogue, done before main runs, as
 // the C runtime sets up the standard streams before it.
-struct PreparaWindows {
-    PreparaWindows();
+struct WindowsSetup {
+    WindowsSetup();
 };
 
-PreparaWindows::PreparaWindows()
+WindowsSetup::WindowsSetup()
 {
     // A file given as input is read byte for byte: in text mode the C
     // runtime would drop the CR of each CRLF, and the offset given back
@@ -78,33 +78,33 @@ PreparaWindows::PreparaWindows()
     // bytes as they are, since in text mode it would translate them once
     // more. When the program ends, by any path, the console gets its code
     // page back, so that the cmd.exe it was started from is left as it was.
-    const bool uscita = console(STD_OUTPUT_HANDLE);
-    const bool errori = console(STD_ERROR_HANDLE);
-    if (!uscita && !errori) {
+    const bool output = is_console(STD_OUTPUT_HANDLE);
+    const bool errors = is_console(STD_ERROR_HANDLE);
+    if (!output && !errors) {
         return;
     }
-    if (uscita) {
+    if (output) {
         _setmode(_fileno(stdout), _O_BINARY);
     }
-    if (errori) {
+    if (errors) {
         _setmode(_fileno(stderr), _O_BINARY);
     }
-    codice_di_prima = GetConsoleOutputCP();
+    code_page_at_start = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);
-    atexit(rimetti_il_codice);
-    SetConsoleCtrlHandler(all_interruzione, TRUE);
+    atexit(restore_code_page);
+    SetConsoleCtrlHandler(on_interrupt, TRUE);
 
     // A console made for this program alone, as when it is started from
     // Explorer, closes the moment the program ends, so the program waits
     // for Enter first; registered last, this runs first, before the code
     // page goes back.
-    array<DWORD, 2> processi{};
-    if (uscita && console(STD_INPUT_HANDLE) &&
-        GetConsoleProcessList(processi.data(), processi.size()) == 1) {
-        atexit(aspetta_invio);
+    array<DWORD, 2> processes{};
+    if (output && is_console(STD_INPUT_HANDLE) &&
+        GetConsoleProcessList(processes.data(), processes.size()) == 1) {
+        atexit(wait_for_enter);
     }
 }
 
-const PreparaWindows preparata;
+const WindowsSetup windows_setup;
 
 }  // namespace
