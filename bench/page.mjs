@@ -5,21 +5,20 @@
 // prompt as text: the time from navigation to the painted prompt, on each
 // page's own clock (its "prompt" mark), at the CPU's own speed and slowed
 // 4 times, in one run that interleaves the two pages; and the page's
-// weight, raw and gzipped. bench/page.sh builds the page and runs this:
+// weight, raw and gzipped, against their targets. bench/page.sh builds the
+// page and runs this:
 //
-//   node page.mjs NODE_MODULES PAGE.html TEXTS_SH [LOADS]
+//   node page.mjs NODE_MODULES PAGE.html TEXTS_JSON LOADS TIME_RATIO_TARGET RAW_BYTES_TARGET
 
-import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
-import { readTexts } from "../web/page-cases.mjs";
-import { target } from "./targets.mjs";
+import { launchChromium, readTexts } from "../web/harness.mjs";
 
-const [modules, pagePath, textsPath, loads = "25"] = process.argv.slice(2);
-const targets = { ratio: target("page_time_ratio_target"), raw: target("page_raw_bytes_target") };
+const [modules, pagePath, textsPath, loads, ratioTarget, rawTarget] = process.argv.slice(2);
+const targets = { ratio: Number(ratioTarget), raw: Number(rawTarget) };
 
 // The blank page marks its prompt as gettoni.html does: once the frame
 // that shows it has been painted.
@@ -30,12 +29,8 @@ writeFileSync(blankPath, `<!doctype html><html lang="it"><meta charset="utf-8"><
 <script>requestAnimationFrame(() => setTimeout(() => performance.mark("prompt")));</script>`);
 const pages = { page: pathToFileURL(pagePath).href, blank: pathToFileURL(blankPath).href };
 
-const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
-const browser = await chromium.launch({
-  executablePath: execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim(),
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium(modules);
+const version = `Chromium ${browser.version()}`;
 
 async function promptTime(url, slowdown) {
   const context = await browser.newContext();
@@ -69,7 +64,6 @@ try {
   rmSync(scratch, { recursive: true, force: true });
 }
 
-const version = execFileSync("chromium", ["--version"], { encoding: "utf8" }).trim();
 console.log(`${version}, medians of ${loads} interleaved loads`);
 console.log("measure                                   gettoni.html    blank page   ratio  target");
 for (const slowdown of [1, 4]) {

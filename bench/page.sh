@@ -10,19 +10,21 @@
 #   bench/page.sh [LOADS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/targets.sh
 cmake --preset wasi >/dev/null
 cmake --build --preset wasi >/dev/null
 cmake --preset release >/dev/null
 cmake --build --preset release --target gettoni >/dev/null
 modules=$PWD/build/wasi/web/node_modules page=$PWD/build/wasi/gettoni.html
-texts=$PWD/build/wasi/suite/tests/texts.sh
-node bench/page.mjs "$modules" "$page" "$texts" "${1:-25}"
+texts=$PWD/build/wasi/suite/tests/texts.json
+node bench/page.mjs "$modules" "$page" "$texts" "${1:-25}" "$page_time_ratio_target" "$page_raw_bytes_target"
 
 line_counts=(100000 500000)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for engine in chromium firefox webkit; do
-    driver=(node web/test-$engine.mjs "$modules" "$page" "$texts" "$work" paste-benchmark "${line_counts[@]}")
+    driver=(node web/test-$engine.mjs "$modules" "$page" "$texts" "$work" paste-benchmark \
+        "$paste_answer_ms_target" "$paste_longest_task_ms_target" "${line_counts[@]}")
     if [ "$engine" = webkit ]; then driver=(xvfb-run -a "${driver[@]}"); fi
     "${driver[@]}"
 done

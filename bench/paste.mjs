@@ -6,11 +6,10 @@
 // clock: from the paste to the frame that shows the end of the run, and the
 // longest time between two turns of its event loop meanwhile, which a timer
 // that runs again as soon as it can sees. Each page driver (web/test-*.mjs)
-// runs this when it is given the task "paste-benchmark" and the counts of
-// lines; bench/page.sh runs the three of them.
+// runs this when it is given the task "paste-benchmark", the targets and
+// the counts of lines; bench/page.sh runs the three of them.
 
-import { readPage } from "../web/page-cases.mjs";
-import { target } from "./targets.mjs";
+import { readPage } from "../web/harness.mjs";
 
 // In the page, before its own script.
 const clock = `
@@ -41,7 +40,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Prints a line for each count of lines; resolves to the number of runs
 // that did not answer as the program does.
-export async function benchPaste(engine, open, modes, counts, runs = 3) {
+export async function benchPaste(engine, open, modes, { answerTarget, turnTarget, counts }, runs = 3) {
   const [mode] = modes;
   let wrong = 0;
   for (const count of counts) {
@@ -64,8 +63,7 @@ export async function benchPaste(engine, open, modes, counts, runs = 3) {
     }
     const [time, task] = [median(answered), median(longest)];
     console.log(`${engine}, ${mode}, ${count} lines then 17 5: answered in ${time.toFixed(0)} ms ` +
-      `(target ${target("paste_answer_ms_target")}), longest task ${task.toFixed(0)} ms ` +
-      `(target ${target("paste_longest_task_ms_target")}), medians of ${runs}`);
+      `(target ${answerTarget}), longest task ${task.toFixed(0)} ms (target ${turnTarget}), medians of ${runs}`);
   }
   return wrong;
 }

@@ -6,7 +6,7 @@
 # program's repeatable figures to the bounds below in CI. A bound is its
 # target, except instructions per byte, whose bound leaves room for the
 # figure's second decimal (13.01 here). Plain name=value lines, which the
-# shell sources and targets.mjs reads.
+# shell sources; bench/page.sh hands the page's to page.mjs and paste.mjs.
 
 # The portable program.
 instructions_target=125000

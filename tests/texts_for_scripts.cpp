@@ -1,15 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// Writes the program's texts as shell assignments, each without its line
-// end, so that the scripts that check the program on a console or in a
-// benchmark expect the very texts the suite does. The build runs it to make
-// texts.sh beside the suite.
+// Writes the program's texts, each without its line end, as shell
+// assignments (`texts_for_scripts sh`) or as one JSON object
+// (`texts_for_scripts json`), so that the scripts that check the program
+// on a console, in a browser or in a benchmark expect the very texts the
+// suite does. The build runs it to make texts.sh and texts.json beside the
+// suite.
 
 #include "texts.h"
 
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,10 +38,37 @@ std::string quoted(const std::string& text)
     return out + "'";
 }
 
+// A JSON string: the bytes as they are, UTF-8 included, but a quote, a
+// backslash and the control characters.
+std::string json_string(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (const auto byte = static_cast<unsigned char>(c); byte < 0x20) {
+            constexpr std::string_view hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[byte >> 4U];
+            out += hex[byte & 0xfU];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const std::vector<std::string_view> words(argv, std::next(argv, argc));
+    const std::string_view format = words.size() == 2 ? words[1] : "";
+    if (format != "sh" && format != "json") {
+        std::cerr << "usage: texts_for_scripts sh|json\n";
+        return 2;
+    }
     const std::vector<std::pair<const char*, std::string>> texts = {
         {"prompt", prompt},
         {"cannot_read", cannot_read},
@@ -51,8 +82,18 @@ int main()
         {"share_line_0_4", share_line("0")},
         {"remainder_line_0_4", remainder_line("0")},
     };
+    const char* separator = "{\n";
     for (const auto& [name, text] : texts) {
-        std::cout << name << '=' << quoted(without_line_end(text)) << '\n';
+        if (format == "sh") {
+            std::cout << name << '=' << quoted(without_line_end(text)) << '\n';
+        } else {
+            std::cout << separator << "  \"" << name
+                      << "\": " << json_string(without_line_end(text));
+            separator = ",\n";
+        }
+    }
+    if (format == "json") {
+        std::cout << "\n}\n";
     }
     return std::cout ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 # Runs the page's cases (page-cases.mjs) in one browser engine against the
 # gettoni.html inside the zip, and leaves its screenshots in SCREENSHOT_DIR:
 #
-#   web/check-page.sh chromium|firefox|webkit ZIP NODE_MODULES TEXTS_SH SCREENSHOT_DIR
+#   web/check-page.sh chromium|firefox|webkit ZIP NODE_MODULES TEXTS_JSON SCREENSHOT_DIR
 source "$(dirname "$0")/../checks/library.sh"
 engine=$1 zip=$2 modules=$3 texts=$4 screenshots=$5
 need_file "$zip" "cmake --workflow --preset wasi makes it"

@@ -8,6 +8,6 @@
 gettoni_check(zip.entries bash "${PROJECT_SOURCE_DIR}/wasi/check-zip.sh" "${gettoni_package}")
 foreach(engine IN ITEMS chromium firefox webkit)
   gettoni_check(page.${engine} bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine}
-    "${gettoni_package}" "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.sh"
+    "${gettoni_package}" "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json"
     "${PROJECT_BINARY_DIR}")
 endforeach()

@@ -6,33 +6,17 @@
 // DevTools protocol, an input method; and axe-core's accessibility rules
 // before and after a run.
 //
-//   node test-chromium.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR [paste-benchmark LINES...]
+//   node test-chromium.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...]
 //
-// With "paste-benchmark" it runs bench/paste.mjs instead of the cases.
+// as harness.mjs's finish() says.
 
-import { execFileSync } from "node:child_process";
-import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { checkAccessibility, limit, modes, readTexts, run, skip, watch } from "./page-cases.mjs";
+import { finish, launchChromium, limit, watch } from "./harness.mjs";
 
-const [modules, pagePath, textsPath, screenshots, task = "cases", ...lineCounts] = process.argv.slice(2);
-const found = (name) => {
-  try {
-    return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-  } catch {
-    return "";
-  }
-};
-const executablePath = found("chromium");
-if (!executablePath) skip("Chromium (Debian package chromium)");
-
-const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
+const words = process.argv.slice(2);
+const [modules, pagePath] = words;
 const url = pathToFileURL(pagePath).href;
-const browser = await chromium.launch({
-  executablePath,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium(modules);
 const timer = limit(900, () => browser.close());
 
 async function open(mode, { width = 1000, height = 800, script = "", whileLoading, slowdown }) {
@@ -79,20 +63,4 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
 }
 open.playsWhileLoading = true;
 
-let failures = 0;
-try {
-  if (task === "paste-benchmark") {
-    failures += await (await import("../bench/paste.mjs")).benchPaste("chromium", open, await modes(open),
-      lineCounts.map(Number));
-  } else {
-    failures += await run("chromium", await modes(open), open, readTexts(textsPath),
-      (mode, name) => join(screenshots, `screenshot-chromium-${mode}-${name}.png`));
-    const page = await open("JSPI", {});
-    failures += await checkAccessibility("chromium", page, modules);
-    await page.close();
-  }
-} finally {
-  clearTimeout(timer);
-  await browser.close();
-}
-process.exit(failures === 0 ? 0 : 1);
+await finish("chromium", open, words, { timer, cleanUp: () => browser.close() });

@@ -5,22 +5,18 @@
 // WebDriver BiDi with Debian's firefox-esr, no browser downloaded; and
 // axe-core's accessibility rules before and after a run.
 //
-//   node test-firefox.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR [paste-benchmark LINES...]
+//   node test-firefox.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...]
 //
-// With "paste-benchmark" it runs bench/paste.mjs instead of the cases.
+// as harness.mjs's finish() says.
 
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { checkAccessibility, limit, modes, pasteThroughTheClipboard, readTexts, run, skip, watch } from "./page-cases.mjs";
+import { finish, limit, onPath, pasteThroughTheClipboard, skip, watch } from "./harness.mjs";
 
-const [modules, pagePath, textsPath, screenshots, task = "cases", ...lineCounts] = process.argv.slice(2);
-let executablePath = "";
-try {
-  executablePath = execFileSync("sh", ["-c", "command -v firefox-esr"], { encoding: "utf8" }).trim();
-} catch {
-  skip("Firefox ESR (Debian package firefox-esr)");
-}
+const words = process.argv.slice(2);
+const [modules, pagePath] = words;
+const executablePath = onPath("firefox-esr");
+if (!executablePath) skip("Firefox ESR (Debian package firefox-esr)");
 
 const puppeteer = (await import(join(modules, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))).default;
 const url = pathToFileURL(pagePath).href;
@@ -63,20 +59,4 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
 }
 open.playsWhileLoading = true;
 
-let failures = 0;
-try {
-  if (task === "paste-benchmark") {
-    failures += await (await import("../bench/paste.mjs")).benchPaste("firefox", open, await modes(open),
-      lineCounts.map(Number));
-  } else {
-    failures += await run("firefox", await modes(open), open, readTexts(textsPath),
-      (mode, name) => join(screenshots, `screenshot-firefox-${mode}-${name}.png`));
-    const page = await open("JSPI", {});
-    failures += await checkAccessibility("firefox", page, modules);
-    await page.close();
-  }
-} finally {
-  clearTimeout(timer);
-  await browser.close();
-}
-process.exit(failures === 0 ? 0 : 1);
+await finish("firefox", open, words, { timer, cleanUp: () => browser.close() });

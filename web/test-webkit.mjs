@@ -10,24 +10,23 @@
 // its resource timing. WebKit has no JSPI, so the fallback is its only mode.
 // axe-core's accessibility rules run before and after a run.
 //
-//   xvfb-run -a node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_SH SCREENSHOT_DIR [paste-benchmark LINES...]
+//   xvfb-run -a node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...]
 //
-// With "paste-benchmark" it runs bench/paste.mjs instead of the cases.
+// as harness.mjs's finish() says.
 
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { checkAccessibility, leavesThePage, limit, modes, pasteThroughTheClipboard, readTexts, run, skip } from "./page-cases.mjs";
+import { finish, leavesThePage, limit, miniBrowser, onPath, pasteThroughTheClipboard, skip } from "./harness.mjs";
 
-const [modules, pagePath, textsPath, screenshots, task = "cases", ...lineCounts] = process.argv.slice(2);
-const driverPath = "/usr/bin/WebKitWebDriver";
-const browserPath = ["4.1", "4.0"]
-  .map((version) => `/usr/lib/x86_64-linux-gnu/webkit2gtk-${version}/MiniBrowser`)
-  .find((path) => existsSync(path));
-if (!existsSync(driverPath) || !browserPath) skip("WebKitWebDriver or MiniBrowser (Debian package webkit2gtk-driver)");
+const words = process.argv.slice(2);
+const [modules, pagePath] = words;
+const driverPath = onPath("WebKitWebDriver");
+const browserPath = miniBrowser();
+if (!driverPath || !browserPath) skip("WebKitWebDriver or MiniBrowser (Debian package webkit2gtk-driver)");
 if (!process.env.DISPLAY) skip("a display (run under xvfb-run, Debian package xvfb)");
 
 const hook = `<script>
@@ -170,18 +169,4 @@ async function open(mode, { width = 1000, height = 800, script = "" }) {
   return driven;
 }
 
-let failures = 0;
-try {
-  if (task === "paste-benchmark") {
-    failures += await (await import("../bench/paste.mjs")).benchPaste("webkit", open, await modes(open),
-      lineCounts.map(Number));
-  } else {
-    failures += await run("webkit", await modes(open), open, readTexts(textsPath),
-      (mode, name) => join(screenshots, `screenshot-webkit-${mode}-${name}.png`));
-    failures += await checkAccessibility("webkit", await open("fallback", {}), modules);
-  }
-} finally {
-  clearTimeout(timer);
-  await cleanUp();
-}
-process.exit(failures === 0 ? 0 : 1);
+await finish("webkit", open, words, { timer, cleanUp });

@@ -1,0 +1,445 @@
+// SPDX-FileCopyrightText: 2026 The gettoni authors
+// SPDX-License-Identifier: MIT
+
+// The page's test harness, which the three drivers (test-chromium.mjs,
+// test-firefox.mjs, test-webkit.mjs) and the benchmarks share: the
+// program's texts, where each browser is and how Chromium is started, the
+// one way to read the page (its text as rendered, the state of its
+// controls, whether it fits its width), the steps that play a case of
+// page-cases.mjs, the accessibility check, the skip rule, the time limit,
+// and the end that every driver shares. Each driver opens the page in its
+// engine and hands the harness a page with a few plain methods.
+
+import { execFileSync } from "node:child_process";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+// The program's texts, as the suite expects them (texts.json, which the
+// build writes beside the suite).
+export const readTexts = (path) => JSON.parse(readFileSync(path, "utf8"));
+
+// A program on PATH, or "".
+export function onPath(name) {
+  try {
+    return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
+  } catch {
+    return "";
+  }
+}
+
+// WebKitGTK's MiniBrowser, which Debian keeps in the library folder of the
+// host's architecture, of the newest API it has; or "".
+export function miniBrowser() {
+  const candidates = readdirSync("/usr/lib", { withFileTypes: true })
+    .filter((entry) => entry.isDirectory())
+    .flatMap((entry) => ["4.1", "4.0"].map((api) => `/usr/lib/${entry.name}/webkit2gtk-${api}/MiniBrowser`));
+  return candidates.find((path) => existsSync(path)) ?? "";
+}
+
+// Chromium from PATH, headless, with what it would do on its own besides
+// the page turned off, for the checks and the benchmarks alike.
+export async function launchChromium(modules) {
+  const executablePath = onPath("chromium");
+  if (!executablePath) skip("Chromium (Debian package chromium)");
+  const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
+  return chromium.launch({
+    executablePath,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+}
+
+// Run in the page: the text of the screen as rendered, with the number of
+// blank rows between its first row and its last, and its red part,
+// the lowest contrast of its text (null with no text), whether a line of
+// the program's own text is drawn right to left and whether the screen
+// holds a CR, whether the end of the output is in view; the field: where
+// it stands, after the output when five characters' room is left there
+// and on a line of its own below otherwise, and whether it is below all
+// the output; the controls' state, where the focus is and was when the
+// page had been read (where a case's script noted it), the shortcuts that
+// a case's script saw, the waiting path the page took, and whether the
+// page and the box fit the width.
+export const readPage = () => {
+  const form = document.getElementById("terminale");
+  const screen = document.getElementById("schermo");
+  const field = document.getElementById("riga");
+  const texts = [];
+  const everyText = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
+  for (let node = everyText.nextNode(); node; node = everyText.nextNode()) texts.push(node);
+  const boxes = (node, start = 0, end = node.length) => {
+    const range = document.createRange();
+    range.setStart(node, start);
+    range.setEnd(node, end);
+    return [...range.getClientRects()].filter((box) => box.width > 0);
+  };
+  // The first two characters side by side in each line of the program's
+  // own text, which is all but what it read.
+  const drawnBackwards = (node) => {
+    if (node.parentElement.closest("bdi")) return false;
+    let at = 0;
+    for (const line of node.data.split("\n")) {
+      const pair = line.search(/\S\S/);
+      if (pair >= 0) {
+        const [first, second] = [boxes(node, at + pair, at + pair + 1)[0], boxes(node, at + pair + 1, at + pair + 2)[0]];
+        if (first && second && Math.abs(first.top - second.top) < 1 && second.left < first.left) return true;
+      }
+      at += line.length + 1;
+    }
+    return false;
+  };
+  const lastText = texts.findLast((node) => /\S/.test(node.data));
+  const lastBoxes = lastText ? boxes(lastText) : [];
+  const view = window.visualViewport ?? { offsetTop: 0, height: innerHeight };
+  const formBox = form.getBoundingClientRect();
+  const formStyle = getComputedStyle(form);
+  const left = formBox.left + parseFloat(formStyle.borderLeftWidth) + parseFloat(formStyle.paddingLeft);
+  const right = formBox.right - parseFloat(formStyle.borderRightWidth) - parseFloat(formStyle.paddingRight);
+  const end = document.getElementById("cursore").getBoundingClientRect();
+  const place = field.getBoundingClientRect();
+  const measure = document.createElement("canvas").getContext("2d");
+  measure.font = getComputedStyle(field).font;
+  const room = (right - end.left) / measure.measureText("0").width;
+  const near = (a, b) => Math.abs(a - b) < 2;
+  const afterOutput = place.top < end.bottom && place.bottom > end.top && near(place.left, end.left) && near(place.right, right);
+  const ownLine = place.top >= end.bottom - 1 && near(place.left, left) && near(place.right, right);
+  const channels = (color) => color.match(/[\d.]+/g).slice(0, 3).map(Number);
+  const luminance = (color) => {
+    const [r, g, b] = channels(color).map((c) => {
+      const s = c / 255;
+      return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const background = luminance(getComputedStyle(form).backgroundColor);
+  let red = "";
+  let contrast = Infinity;
+  const walker = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const color = getComputedStyle(node.parentElement).color;
+    const [r, g, b] = channels(color);
+    if (r - Math.max(g, b) > 60) red += node.data;
+    const [light, dark] = [luminance(color), background].sort((x, y) => y - x);
+    contrast = Math.min(contrast, (light + 0.05) / (dark + 0.05));
+  }
+  const shown = (id) => !document.getElementById(id).hidden;
+  // Without the marks of direction, which some engines leave out.
+  const rows = screen.innerText.replace(/[\u202a-\u202e\u2066-\u2069]/g, "").split("\n").map((row) => row.trimEnd());
+  const [first, last] = [rows.findIndex((row) => row !== ""), rows.findLastIndex((row) => row !== "")];
+  return {
+    rows: rows.filter((row) => row !== ""),
+    blankRows: rows.slice(first, last).filter((row) => row === "").length,
+    red: red.trim(),
+    contrast: contrast === Infinity ? null : Math.round(contrast * 10) / 10,
+    backwards: texts.some(drawnBackwards),
+    cr: texts.some((node) => node.data.includes("\r")),
+    inView: lastBoxes.every((box) => box.top >= view.offsetTop - 1 && box.bottom <= view.offsetTop + view.height + 1),
+    // Near the edge between the two, either will do.
+    fieldPlaced: Math.abs(room - 5) < 0.2 ? afterOutput || ownLine : room > 5 ? afterOutput : ownLine,
+    fieldBelowOutput: lastBoxes.every((box) => place.top >= box.bottom - 1),
+    status: document.getElementById("stato").textContent,
+    field: field.value,
+    placeholder: field.placeholder,
+    open: !field.disabled,
+    buttons: ["fine", "ferma", "di-nuovo"].filter(shown).join(" "),
+    focus: document.activeElement.id || document.activeElement.tagName,
+    focusWhenParsed: window.gettoniFocusWhenParsed,
+    shortcuts: window.gettoniShortcuts ?? null,
+    waiting: form.dataset.attesa,
+    width: innerWidth,
+    fits: document.documentElement.scrollWidth <= innerWidth && form.scrollWidth <= form.clientWidth &&
+      form.getBoundingClientRect().right <= innerWidth,
+  };
+};
+
+// Whether a request leaves the page: a data: URL is part of it.
+export const leavesThePage = (requested, page) => requested !== page && !requested.startsWith("data:");
+
+// What playwright's and puppeteer's pages report alike: every console
+// message, page error and request that leaves the page.
+export function watch(page, url) {
+  const problems = [];
+  page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("request", (request) => {
+    if (leavesThePage(request.url(), url)) problems.push(`request: ${request.url()}`);
+  });
+  return problems;
+}
+
+// The modes the engine has: JSPI and the fallback, or the fallback alone.
+export async function modes(open) {
+  const probe = await open("JSPI", {});
+  const jspi = await probe.evaluate(() => typeof WebAssembly.Suspending === "function");
+  await probe.close();
+  return jspi ? ["JSPI", "fallback"] : ["fallback"];
+}
+
+// In the page, before its own script, for the fallback: what the browsers
+// that lack JSPI and Uint8Array.fromBase64 lack, taken away, so that the
+// page takes the paths they take (Safari before 18.2, Firefox before 133).
+const oldBrowser = "delete WebAssembly.Suspending; delete WebAssembly.promising; delete Uint8Array.fromBase64;";
+
+// A step is text typed key by key, a key ("Enter", "Control+D",
+// "Shift+Home"...), or one of: { insert } text with no key events,
+// { compose } text through an input method, { paste } text from the
+// clipboard, { click } a control by its id, { blur } the focus taken from
+// the page's controls, { selectOutput } what the program wrote selected,
+// { resize: [width, height] } the page's viewport resized, { expect } what
+// the page must then show (as readPage reads it), { until: "ended" } a
+// wait for the run's end, { release: "module" } the module let go on
+// compiling, where `before` held it.
+const keys = new Set(["Enter", "Space", "Backspace", "Home", "End", "ArrowLeft", "ArrowRight", "Tab",
+  "Control+D", "Control+C", "Shift+Home", "Shift+ArrowRight", "Control+Shift+C", "Control+Alt+C", "Control+Alt+D"]);
+
+// A paste where the driver cannot write the clipboard: the text is copied
+// with Ctrl+C from a text area put in the page for it, then pasted into
+// the field with Ctrl+V. The copy puts the text itself on the clipboard,
+// as a text area's value holds no CR.
+export async function pasteThroughTheClipboard(page, text) {
+  await page.evaluate((copied) => {
+    const area = document.createElement("textarea");
+    area.id = "appunti";
+    area.value = copied;
+    area.addEventListener("copy", (event) => {
+      event.clipboardData.setData("text/plain", copied);
+      event.preventDefault();
+    });
+    document.body.append(area);
+    area.select();
+  }, text);
+  await page.press("Control+C");
+  await page.evaluate(() => {
+    document.getElementById("appunti").remove();
+    document.getElementById("riga").focus();
+  });
+  await page.press("Control+V");
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Reads the page until `done` holds of it, for up to 30 s, which a page
+// on a busy machine needs, and returns the last reading.
+async function readUntil(page, done) {
+  const deadline = Date.now() + 30000;
+  let shown = await page.evaluate(readPage);
+  while (!done(shown) && Date.now() < deadline) {
+    await sleep(100);
+    shown = await page.evaluate(readPage);
+  }
+  return shown;
+}
+
+const ended = (shown) => shown.buttons === "di-nuovo";
+
+async function play(page, step) {
+  if (typeof step === "string") return keys.has(step) ? page.press(step) : page.type(step);
+  if ("insert" in step) return page.insertText(step.insert);
+  if ("compose" in step) return page.compose(step.compose);
+  if ("paste" in step) return page.paste(step.paste);
+  if ("click" in step) return page.click(step.click);
+  if ("blur" in step) return page.evaluate(() => document.activeElement.blur());
+  if ("selectOutput" in step) return page.evaluate(() => getSelection().selectAllChildren(document.getElementById("schermo")));
+  if ("resize" in step) return page.resize(...step.resize);
+  if ("until" in step) return readUntil(page, ended);
+  if ("release" in step) return page.evaluate(() => window.gettoniRelease());
+  const shown = await readUntil(page, (reading) => differences(reading, step.expect).length === 0);
+  const wrong = differences(shown, step.expect);
+  return wrong.length === 0 ? null : `midway, ${wrong.join("; ")}`;
+}
+
+// What differs between a reading and what was expected, as lines.
+function differences(shown, expected) {
+  return Object.entries(expected)
+    .filter(([key, value]) => JSON.stringify(shown[key]) !== JSON.stringify(value))
+    .map(([key, value]) => {
+      const clip = (text = "nothing") => (text.length > 300 ? `${text.slice(0, 300)}... (${text.length} characters)` : text);
+      return `${key}: expected ${clip(JSON.stringify(value))}, shown ${clip(JSON.stringify(shown[key]))}`;
+    });
+}
+
+// Plays every case in every mode. `open(mode, { width, height, script,
+// whileLoading, slowdown })` loads the page, with `script` run in it before
+// its own, plays `whileLoading(page)` from the moment it starts to load
+// where `open.playsWhileLoading`, and resolves to a page with
+// evaluate(fn, arg), type(text), press(key), insertText(text), paste(text),
+// click(id), resize(width, height), screenshot(path, whole), problems()
+// and close(); and, where the engine can, compose(text) and copied(), the
+// clipboard's text. Prints a line a case and a summary, and resolves to the
+// number of failures.
+export async function run(engine, modes, open, table, texts, screenshotPath) {
+  // GETTONI_PAGE_CASES, a regular expression, plays only the cases whose
+  // names it matches.
+  const chosen = table.cases(texts).filter((c) => new RegExp(process.env.GETTONI_PAGE_CASES ?? "").test(c.name));
+  const prompt = texts.prompt.trimEnd();
+  let failures = 0;
+  let passed = 0;
+  let absent = 0;
+  for (const mode of modes) {
+    for (const c of chosen) {
+      const label = `${engine}, ${mode}, ${c.name}`;
+      if (c.whileLoading && !open.playsWhileLoading) {
+        console.log(`not in this engine: ${label}`);
+        absent += 1;
+        continue;
+      }
+      const [width, height] = [c.width ?? 1000, c.height ?? 800];
+      const wrong = [];
+      const page = await open(mode, {
+        width, height, script: [mode === "fallback" ? oldBrowser : "", c.before ? table.before[c.before] : ""].join("\n"), slowdown: c.slowdown,
+        whileLoading: c.whileLoading && (async (loading) => {
+          const painted = () => document.getElementById("schermo") !== null && performance.getEntriesByType("paint").length > 0;
+          while (!(await loading.evaluate(painted).catch(() => false)));
+          for (const step of c.whileLoading) await play(loading, step);
+        }),
+      });
+      if (c.needs && !page[c.needs]) {
+        console.log(`not in this engine: ${label}`);
+        absent += 1;
+        await page.close();
+        continue;
+      }
+      if (c.start !== null) {
+        const expectedStart = { rows: [prompt], status: table.running, open: true, placeholder: "", fieldPlaced: true,
+          buttons: "fine ferma", focus: "riga", ...c.start };
+        const start = await readUntil(page, (shown) => differences(shown, expectedStart).length === 0);
+        wrong.push(...differences(start, expectedStart).map((line) => `at the start, ${line}`));
+      }
+      if (c.keyboard) await page.resize(width, height - c.keyboard);
+      // A step that cannot be played, as a click on a hidden button, fails
+      // the case and ends its steps.
+      for (const step of c.steps) {
+        const problem = await play(page, step).catch((error) =>
+          `${JSON.stringify(step)} could not be played: ${error.message.split("\n")[0]}`);
+        if (typeof problem === "string") {
+          wrong.push(problem);
+          break;
+        }
+      }
+      // The on-screen keyboard goes once the field has let go of the focus.
+      if (c.keyboard && (await readUntil(page, ended)).focus !== "riga") await page.resize(width, height);
+      const expected = {
+        rows: c.screen, status: c.status, red: (c.red ?? "").trim(), backwards: false, cr: false, inView: true,
+        fieldBelowOutput: true, field: "", placeholder: "Il programma è terminato.", open: false,
+        buttons: c.buttons ?? "di-nuovo", focus: c.focus ?? "schermo", shortcuts: c.shortcuts ?? null,
+        ...(c.blankRows === undefined ? {} : { blankRows: c.blankRows }),
+        waiting: mode === "JSPI" ? "JSPI" : "asyncify", width, fits: true,
+      };
+      const shown = await readUntil(page, (reading) => differences(reading, expected).length === 0);
+      wrong.push(...differences(shown, expected));
+      if (shown.contrast !== null && shown.contrast < 4.5) wrong.push(`the screen's text has a contrast of ${shown.contrast}, under 4.5`);
+      // Where the driver can read the clipboard.
+      if (c.copies && page.copied && (await page.copied()) !== c.copies) wrong.push(`Ctrl+C copied "${await page.copied()}"`);
+      // The whole page, or what a screen of the case's height shows.
+      if (c.screenshot && screenshotPath) await page.screenshot(screenshotPath(mode, c.screenshot), c.height === undefined);
+
+      // Once the run is over, the field takes nothing.
+      await page.click("riga").catch(() => {});
+      await page.type("9");
+      wrong.push(...differences(await page.evaluate(readPage), { rows: c.screen, field: "" })
+        .map((line) => `after the end, ${line}`));
+      wrong.push(...(await page.problems()));
+
+      console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${label}`);
+      for (const line of wrong) console.log(`  ${line}`);
+      if (wrong.length === 0) passed += 1;
+      else failures += 1;
+      await page.close();
+    }
+  }
+  console.log(`${engine}: ${passed} passed, ${failures} failed, ${absent} not in this engine, of ${passed + failures + absent}`);
+  return failures;
+}
+
+// axe-core's rules for WCAG 2.0 and 2.1 at levels A and AA, and its best
+// practices, on a page: before anything is typed, and once a run has ended,
+// when Tab must also lead from the end to "Esegui di nuovo", then to the
+// program's source.
+// `inject(source)` runs axe's source, from NODE_MODULES, in the page.
+export async function checkAccessibility(engine, page, modules) {
+  const axeSource = readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8");
+  const tags = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"];
+  let failures = 0;
+  for (const moment of ["before a run", "after a run"]) {
+    if (moment === "after a run") {
+      await page.type("17 5");
+      await page.press("Enter");
+      await readUntil(page, (shown) => shown.buttons === "di-nuovo");
+    } else {
+      await readUntil(page, (shown) => shown.rows.length > 0);
+    }
+    await page.inject(axeSource);
+    const result = await page.evaluate((values) => window.axe.run(document, { runOnly: { type: "tag", values } }), tags);
+    console.log(`axe-core ${result.testEngine.version}, ${engine}, ${moment}: ${result.passes.length} rules passed, ` +
+      `${result.incomplete.length} to check by hand, ${result.inapplicable.length} not applicable, ` +
+      `${result.violations.length} violated`);
+    for (const rule of result.incomplete) console.log(`  to check by hand: ${rule.id}`);
+    for (const rule of result.violations) {
+      failures += 1;
+      console.log(`FAILED: ${rule.id} (${rule.impact}): ${rule.help}`);
+      for (const node of rule.nodes) console.log(`  ${node.target.join(" ")}: ${node.failureSummary}`);
+    }
+  }
+  for (const next of ["Esegui di nuovo", "Il sorgente del programma"]) {
+    await page.press("Tab");
+    const reached = await page.evaluate(() => document.activeElement.textContent.trim());
+    if (!reached.startsWith(next)) {
+      failures += 1;
+      console.log(`FAILED: ${engine}: Tab at the end reaches "${reached.slice(0, 60)}", not "${next}"`);
+    }
+  }
+  return failures;
+}
+
+// Skips a test whose browser or driver is missing: CTest reads 77 as
+// skipped. Under CI, which installs them all, it fails instead.
+export function skip(what) {
+  if (process.env.CI === "true") {
+    console.error(`FAILED: ${what} is missing, and CI installs every tool`);
+    process.exit(1);
+  }
+  console.log(`skipped: ${what} is missing`);
+  process.exit(77);
+}
+
+// Ends the run, whatever it is doing, once `seconds` have passed.
+export function limit(seconds, cleanUp) {
+  return setTimeout(async () => {
+    console.error(`FAILED: the run took more than ${seconds} s`);
+    await cleanUp();
+    process.exit(1);
+  }, seconds * 1000);
+}
+
+// The end that every driver shares, given its words,
+//
+//   NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR
+//   NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR paste-benchmark ANSWER_MS LONGEST_TURN_MS LINES...
+//
+// the cases of page-cases.mjs in every mode of the engine, then the
+// accessibility check on a page of its own; or bench/paste.mjs. Then the
+// driver's `timer` (from limit()) is stopped, `cleanUp()` run, and the
+// process ends with its exit status.
+export async function finish(engine, open, words, { timer, cleanUp }) {
+  const [modules, , textsPath, screenshots, task = "cases", ...figures] = words;
+  let failures = 0;
+  try {
+    const engineModes = await modes(open);
+    if (task === "paste-benchmark") {
+      const [answerTarget, turnTarget, ...counts] = figures.map(Number);
+      const { benchPaste } = await import("../bench/paste.mjs");
+      failures += await benchPaste(engine, open, engineModes, { answerTarget, turnTarget, counts });
+    } else {
+      const table = await import("./page-cases.mjs");
+      failures += await run(engine, engineModes, open, table, readTexts(textsPath),
+        (mode, name) => join(screenshots, `screenshot-${engine}-${mode}-${name}.png`));
+      const page = await open(engineModes[0], {});
+      failures += await checkAccessibility(engine, page, modules);
+      await page.close();
+    }
+  } finally {
+    clearTimeout(timer);
+    await cleanUp();
+  }
+  process.exit(failures === 0 ? 0 : 1);
+}
