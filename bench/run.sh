@@ -15,14 +15,7 @@
 # targets are the portable build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source bench/targets.sh
-
-need() {
-    if ! command -v "$1" >/dev/null 2>&1; then
-        echo "bench/run.sh: $1 is missing; install the Debian package $2" >&2
-        exit 1
-    fi
-}
+source bench/library.sh
 need cmake cmake
 need ninja ninja-build
 need cc gcc
@@ -39,91 +32,62 @@ cmake --build --preset portable --target startup_floor >/dev/null
 cmake --build --preset release --target texts_sh >/dev/null
 source build/release/tests/texts.sh
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cc -O2 -o "$work/baseline" bench/baseline.c
-cc -O2 -o "$work/runs" bench/runs.c
+cc -O2 -o "$scratch/baseline" bench/baseline.c
+cc -O2 -o "$scratch/runs" bench/runs.c
 
 names=(baseline release portable floor libcxx)
-declare -A program=([baseline]="$work/baseline" [release]=build/release/gettoni
+declare -A program=([baseline]="$scratch/baseline" [release]=build/release/gettoni
     [portable]=build/portable/gettoni [floor]=build/portable/bench/startup_floor
     [libcxx]=build/libcxx/gettoni)
-fixed_environment=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8)
 
-# Inputs: the two numbers alone; after N MiB of every whitespace kind in turn;
-# and as one number written with N MiB of leading zeros, then the other.
-printf '17 5' >"$work/short"
-printf ' \t\n\r\v\f' >"$work/pattern"
-while [ "$(stat -c %s "$work/pattern")" -lt 1048576 ]; do
-    cat "$work/pattern" "$work/pattern" >"$work/double"
-    mv "$work/double" "$work/pattern"
-done
-head -c 1048576 "$work/pattern" >"$work/whitespace"
-head -c 1048576 /dev/zero | tr '\0' 0 >"$work/zeros"
-repeat() { for ((i = 0; i < $1; i++)); do cat "$2"; done; }
+# Inputs: the two numbers alone (the library's); after N MiB of every
+# whitespace kind in turn; and as one number written with N MiB of leading
+# zeros, then the other.
 for mebibytes in 1 10 50 100; do
-    { repeat "$mebibytes" "$work/whitespace"; printf '17 5\n'; } >"$work/ws$mebibytes"
+    whitespace $((mebibytes << 20)) >"$scratch/ws$mebibytes"
 done
 for mebibytes in 1 16 64; do
-    { repeat "$mebibytes" "$work/zeros"; printf '17 5\n'; } >"$work/zeros$mebibytes"
+    { head -c $((mebibytes << 20)) /dev/zero | tr '\0' 0; printf '17 5\n'; } >"$scratch/zeros$mebibytes"
 done
 
-expected="$prompt$share_line_17_5"$'\n'"$remainder_line_17_5"
 # The floor answers nothing, and is not asked to.
 check_answer() {
-    [ "$1" != "${program[floor]}" ] || return 0
-    local got
-    got=$("${fixed_environment[@]}" "$1" <"$2")
-    if [ "$got" != "$expected" ]; then
-        echo "bench/run.sh: wrong answer from $1 for $2: $got" >&2
-        exit 1
-    fi
+    [ "$1" = "${program[floor]}" ] || answers "$1" "$2"
 }
 
 divide() { awk -v a="$1" -v b="$2" -v digits="${3:-2}" 'BEGIN { printf "%.*f", digits, a / b }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-instructions() {
-    check_answer "$1" "$2"
-    "${fixed_environment[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" \
-        <"$2" 2>&1 >/dev/null |
-        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
-}
-
-# The peak of the same program on the same input varies from run to run by
-# up to about 100 KiB, so this is the median of five runs.
-peak_kib() {
-    check_answer "$1" "$2"
-    for ((i = 0; i < 5; i++)); do
-        "${fixed_environment[@]}" /usr/bin/time -f %M "$1" <"$2" 2>&1 >/dev/null
-    done | median
+measured() {
+    check_answer "$2" "$3"
+    "$1" "$2" "$3"
 }
 
 # CPU time of `runs` whole processes fed '17 5', in microseconds, and the
 # minor page faults of each, on average.
 runs=300
 rounds=11
-cpu_us() { "$work/runs" "$runs" "$work/short" "$1" | cut -d' ' -f1; }
-faults() { "$work/runs" "$runs" "$work/short" "$1" | cut -d' ' -f2; }
+cpu_us() { "${fixed_environment[@]}" "$scratch/runs" "$runs" "$scratch/short" "$1" | cut -d' ' -f1; }
+faults() { "${fixed_environment[@]}" "$scratch/runs" "$runs" "$scratch/short" "$1" | cut -d' ' -f2; }
 
 declare -A figure
 whitespace_bytes=$((10 * 1048576))
 for name in "${names[@]}"; do
     bin=${program[$name]}
-    figure[$name,instructions]=$(instructions "$bin" "$work/short")
-    figure[$name,short]=$(peak_kib "$bin" "$work/short")
+    figure[$name,instructions]=$(measured instructions "$bin" "$scratch/short")
+    figure[$name,short]=$(measured peak_kib "$bin" "$scratch/short")
     figure[$name,faults]=$(faults "$bin")
     # What the floor would do with input is not a figure of its own.
     if [ "$name" = floor ]; then
         continue
     fi
-    long=$(instructions "$bin" "$work/ws10")
+    long=$(measured instructions "$bin" "$scratch/ws10")
     figure[$name,per_byte]=$(divide $((long - figure[$name,instructions])) $whitespace_bytes 1)
     for mebibytes in 1 10 50 100; do
-        figure[$name,ws$mebibytes]=$(peak_kib "$bin" "$work/ws$mebibytes")
+        figure[$name,ws$mebibytes]=$(measured peak_kib "$bin" "$scratch/ws$mebibytes")
     done
     for mebibytes in 1 16 64; do
-        figure[$name,zeros$mebibytes]=$(peak_kib "$bin" "$work/zeros$mebibytes")
+        figure[$name,zeros$mebibytes]=$(measured peak_kib "$bin" "$scratch/zeros$mebibytes")
     done
 done
 
@@ -131,7 +95,7 @@ done
 # within the pair swaps from round to round, so that a slow moment of the
 # machine weighs on both sides of a ratio.
 for name in "${names[@]:1}"; do
-    check_answer "${program[$name]}" "$work/short"
+    check_answer "${program[$name]}" "$scratch/short"
     for ((round = 0; round < rounds; round++)); do
         if ((round % 2)); then
             build=$(cpu_us "${program[$name]}")
@@ -142,8 +106,8 @@ for name in "${names[@]:1}"; do
         fi
         divide "$build" "$base" 3
         echo
-    done | median >"$work/ratio"
-    figure[$name,cpu]=$(cat "$work/ratio")
+    done | median >"$scratch/ratio"
+    figure[$name,cpu]=$(cat "$scratch/ratio")
 done
 figure[baseline,cpu]=1
 base_cpu=$(cpu_us "${program[baseline]}")

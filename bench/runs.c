@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // Runs a program COUNT times, each with standard input from INPUT, standard
-// output on /dev/null and the benchmark's small fixed environment, and prints
+// output on /dev/null and this program's own environment, which run.sh
+// makes the benchmark's small fixed one, and prints
 // the CPU time that the runs took, user plus system, in microseconds, and
 // their minor page faults, on average per run. Every run is a whole process,
 // so the figures include loading and starting the program.
@@ -14,6 +15,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+extern char** environ;
+
 int main(int argc, char** argv)
 {
     if (argc != 4) {
@@ -22,9 +25,6 @@ int main(int argc, char** argv)
     }
     const long count = strtol(argv[1], NULL, 10);
     char* program[] = {argv[3], NULL};
-    // glibc's start-up does work for each variable, so every program gets
-    // the same few.
-    char* environment[] = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", NULL};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     for (long i = 0; i < count; ++i) {
         pid_t pid;
         int status;
-        if (posix_spawn(&pid, argv[3], &actions, NULL, program, environment) != 0 ||
+        if (posix_spawn(&pid, argv[3], &actions, NULL, program, environ) != 0 ||
             waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             fprintf(stderr, "runs: %s did not run to a successful end\n", argv[3]);
             return 1;

@@ -1,20 +1,18 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The benchmark's targets, each once: bench/run.sh and bench/page.mjs print
+# The benchmark's targets, each once: bench/run.sh and bench/page.sh print
 # their figures against them, and bench/check.sh holds the portable
-# program's repeatable figures to the bounds below in CI. A bound is its
-# target, except instructions per byte, whose bound leaves room for the
+# program's repeatable figures to them in CI, with one bound of its own
+# where it differs: instructions per byte, whose bound leaves room for the
 # figure's second decimal (13.01 here). Plain name=value lines, which the
 # shell sources; bench/page.sh hands the page's to page.mjs and paste.mjs.
 
 # The portable program.
 instructions_target=125000
-instructions_bound=125000
 per_byte_target=13
 per_byte_bound=14
 peak_kib_target=640
-peak_kib_bound=640
 flat_within_kib=64
 cpu_ratio_target=0.75
 
