@@ -260,7 +260,7 @@ function differences(shown, expected) {
 
 // Plays every case in every mode. `open(mode, { width, height, script,
 // whileLoading, slowdown })` loads the page, with `script` run in it before
-// its own, plays `whileLoading(page)` from the moment it starts to load
+// its own, plays `whileLoading(page)` as soon as it has begun to load
 // where `open.playsWhileLoading`, and resolves to a page with
 // evaluate(fn, arg), type(text), press(key), insertText(text), paste(text),
 // click(id), resize(width, height), screenshot(path, whole), problems()

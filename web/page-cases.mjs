@@ -13,16 +13,6 @@ const stopped = "Il programma è stato fermato con Ctrl+C.";
 const internalError = "Il programma si è fermato per un errore interno.";
 const cannotStart = "Il programma non è potuto partire: questo browser non riesce a caricarlo.";
 
-// A case's `before` names a script of `before` below that runs before the
-// page's own; `whileLoading` are steps played from the moment the page
-// starts to load, with the CPU `slowdown` times slower where the engine can
-// be slowed; `start` is what the page must show before the first step,
-// where it differs from the prompt, or null where it cannot be foretold;
-// `buttons` and `focus` are the end's, where they differ from the usual.
-// A case with a `keyboard` has the viewport that many pixels shorter while
-// the field has the focus, as an on-screen keyboard makes it, and of its
-// full `height` again once the run has ended and the field lost the focus.
-
 // Screens that pupils have, each with the room that its on-screen keyboard
 // takes.
 const screens = [
@@ -36,6 +26,16 @@ const screens = [
   { name: "a tablet held sideways, 1024 px", width: 1024, height: 768, keyboard: 400 },
 ];
 
+// A case's `before` names a script of `before` below that runs before the
+// page's own; `whileLoading` are steps played from the page's first paint,
+// while it still loads, with the CPU `slowdown` times slower where the
+// engine can be slowed; `start` is what the page must show before the first step,
+// where it differs from the prompt, or null where it cannot be foretold;
+// `buttons` and `focus` are the end's, where they differ from the usual.
+// A case with a `keyboard` has the viewport that many pixels shorter while
+// the field has the focus, as an on-screen keyboard makes it, and of its
+// full `height` again once the run has ended and the field lost the focus.
+// `blankRows`, `shortcuts` and `copies` are held where a case gives them.
 export function cases(texts) {
   const prompt = texts.prompt.trimEnd();
   const share = texts.share_line_17_5.trimEnd();
