@@ -201,10 +201,10 @@ field.addEventListener("paste", (event) => {
   if (!/[\r\n]/.test(pasted)) return;
   event.preventDefault();
   const after = field.value.slice(field.selectionEnd);
-  const lines = (field.value.slice(0, field.selectionStart) + pasted).replace(/\r\n?/g, "\n");
-  const lastEnd = lines.lastIndexOf("\n");
-  handOver(lines.slice(0, lastEnd + 1));
-  const last = lines.slice(lastEnd + 1);
+  const text = (field.value.slice(0, field.selectionStart) + pasted).replace(/\r\n?/g, "\n");
+  const lastEnd = text.lastIndexOf("\n");
+  handOver(text.slice(0, lastEnd + 1));
+  const last = text.slice(lastEnd + 1);
   field.value = last + after;
   field.setSelectionRange(last.length, last.length);
 });
@@ -248,13 +248,17 @@ const typeInField = (key) => {
   }
   refit();
 };
-// During a run, a key typed where nothing takes it, on the page, in the
-// terminal or on its buttons, goes to the field, so that no key is lost:
+// The run's part of the page: the page itself, the terminal and its
+// buttons, but not the source or the licences.
+const ofTheRun = (element) =>
+  element === null || element === document.body || form.contains(element) || element === endButton ||
+  element === stopButton;
+// During a run, a key typed where nothing takes it, on the run's part of
+// the page but for the field, goes to the field, so that no key is lost:
 // after Tab, say, the rest of the line goes on in the field. A button keeps
 // Enter and Space.
 const takesNoTyping = (element, key) =>
-  element === null || element === document.body || element === form || element === screen ||
-  ((element === endButton || element === stopButton) && key !== "Enter" && key !== " ");
+  ofTheRun(element) && element !== field && !(element instanceof HTMLButtonElement && (key === "Enter" || key === " "));
 
 document.addEventListener("keydown", (event) => {
   if (current.over || event.defaultPrevented) return;
@@ -349,7 +353,7 @@ async function start() {
   }
   session.over = true;
   if (current !== session) return;
-  const focusWasHere = takesNoTyping(document.activeElement, "") || document.activeElement === field;
+  const focusWasHere = ofTheRun(document.activeElement);
   setRunning(false);
   again.hidden = !canRunAgain;
   status.textContent = ending;
