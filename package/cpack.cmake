@@ -5,16 +5,12 @@
 # package from the release build, an archive from the portable build, a zip
 # from the Windows build and another from the WASI build. All are
 # reproducible: their files, modes and time stamps depend on the source
-# alone.
+# alone. Sets gettoni_package, the package's path, and gettoni_check, the
+# command that declares one of its checks.
 
-if(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "WASI")
-  set(gettoni_package_generator ZIP)
-elseif(GETTONI_PORTABLE)
-  set(gettoni_package_generator TGZ)
-else()
-  set(gettoni_package_generator DEB)
-endif()
-set(CPACK_GENERATOR ${gettoni_package_generator})
+set(generators debian=DEB portable=TGZ windows=ZIP wasi=ZIP)
+list(FILTER generators INCLUDE REGEX "^${gettoni_target}=")
+string(REGEX REPLACE ".*=" "" CPACK_GENERATOR "${generators}")
 set(CPACK_PACKAGE_CONTACT "${GETTONI_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -54,11 +50,23 @@ set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/stage.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-member-modes.cmake"
   "${CMAKE_CURRENT_LIST_DIR}/archives.cmake")
 # The package's path, for its checks; include(CPack) reuses its variables.
-if(gettoni_package_generator STREQUAL "DEB")
+if(CPACK_GENERATOR STREQUAL "DEB")
   set(gettoni_package "${PROJECT_BINARY_DIR}/${CPACK_DEBIAN_FILE_NAME}")
-elseif(gettoni_package_generator STREQUAL "TGZ")
+elseif(CPACK_GENERATOR STREQUAL "TGZ")
   set(gettoni_package "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.tar.gz")
-else()
+elseif(CPACK_GENERATOR STREQUAL "ZIP")
   set(gettoni_package "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip")
 endif()
 include(CPack)
+
+# The checks of the package: each target's room declares its own, with
+# gettoni_check, when this is on. They carry the label "package" and run
+# after cpack, as the last step of the preset's workflow; BUILDING.md lists
+# them with the commands that run each. They need the suite.
+include(CMakeDependentOption)
+cmake_dependent_option(GETTONI_CHECK_PACKAGE "Define the checks of the package that cpack makes"
+  OFF BUILD_TESTING OFF)
+macro(gettoni_check name)
+  add_test(NAME ${name} COMMAND ${ARGN})
+  set_tests_properties(${name} PROPERTIES LABELS package SKIP_RETURN_CODE 77)
+endmacro()

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The checks of the portable archive, included by package/checks.cmake.
+# The checks of the portable archive, included by portable/portable.cmake.
 
 set(checks_of_archive contents layout suite)
 # The start-up order is a trace of this machine's program under valgrind.

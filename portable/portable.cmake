@@ -3,7 +3,8 @@
 #
 # The portable program's link, included by CMakeLists.txt when
 # GETTONI_PORTABLE is on: a static PIE where the C library can link one,
-# and with lld the start-up layout of startup.order beside this file.
+# and with lld the start-up layout of startup.order beside this file. The
+# checks of its archive are in checks.cmake.
 
 check_linker_flag(CXX -static-pie GETTONI_STATIC_PIE)
 if(GETTONI_STATIC_PIE)
@@ -39,4 +40,7 @@ else()
   message(STATUS "lld is missing, so the portable program is linked without its start-up "
     "layout, and starts more slowly (Debian package: lld)")
   gettoni_link_options_if_supported(-Wl,-z,pack-relative-relocs)
+endif()
+if(GETTONI_CHECK_PACKAGE)
+  include("${CMAKE_CURRENT_LIST_DIR}/checks.cmake")
 endif()

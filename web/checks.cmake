@@ -1,11 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The checks of the web zip, included by package/checks.cmake: what it
-# holds, and the page inside it in the three browser engines that pupils
-# have, Chromium's, Firefox's and WebKit's, each in every mode it has.
+# The checks of the page in the web zip, included by web/web.cmake: the
+# page inside the zip in the three browser engines that pupils have,
+# Chromium's, Firefox's and WebKit's, each in every mode it has.
 
-gettoni_check(zip.entries bash "${PROJECT_SOURCE_DIR}/wasi/check-zip.sh" "${gettoni_package}")
 foreach(engine IN ITEMS chromium firefox webkit)
   gettoni_check(page.${engine} bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine}
     "${gettoni_package}" "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json"

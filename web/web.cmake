@@ -4,9 +4,9 @@
 # The page, included by wasi/wasi.cmake: gettoni.html, one page that holds
 # the module, made able to wait for typing without JSPI by wasm-opt
 # --asyncify around its one waiting call, fd_read, with the page's script
-# bundled by esbuild (web/page/build.mjs). The npm packages come from
-# web/package-lock.json, installed in the build tree with no package's
-# install scripts run.
+# bundled by esbuild (web/page/build.mjs), and its checks in the browsers
+# (checks.cmake). The npm packages come from web/package-lock.json,
+# installed in the build tree with no package's install scripts run.
 
 find_program(GETTONI_NPM npm REQUIRED)
 find_program(GETTONI_WASM_OPT wasm-opt REQUIRED)
@@ -41,3 +41,6 @@ if(BUILD_TESTING)
   set_tests_properties(page.builds-from-any-folder PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)
+if(GETTONI_CHECK_PACKAGE)
+  include("${CMAKE_CURRENT_LIST_DIR}/checks.cmake")
+endif()

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The checks of the zip, included by package/checks.cmake: what it holds,
+# The checks of the zip, included by windows/windows.cmake: what it holds,
 # and the program inside it, on its own and on a console under wine.
 
 foreach(check IN ITEMS entries imports time-stamp)

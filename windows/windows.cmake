@@ -3,7 +3,8 @@
 #
 # What the Windows program needs beyond the dialogue: the console layer,
 # the runtimes linked in, a version resource and a manifest, the manual
-# page as HTML, and the layout of the zip that carries them.
+# page as HTML, the layout of the zip that carries them, and the zip's
+# checks (checks.cmake).
 
 # The console layer sets itself up before main, which stays the same on
 # every platform.
@@ -58,3 +59,6 @@ install(TARGETS gettoni RUNTIME DESTINATION . COMPONENT program)
 install(FILES "${PROJECT_BINARY_DIR}/manuale.html" DESTINATION . COMPONENT program)
 install(FILES "${PROJECT_BINARY_DIR}/LEGGIMI.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
   DESTINATION . COMPONENT documentation)
+if(GETTONI_CHECK_PACKAGE)
+  include("${CMAKE_CURRENT_LIST_DIR}/checks.cmake")
+endif()

@@ -1,0 +1,52 @@
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# The suite, included by CMakeLists.txt when BUILD_TESTING is on. Sets
+# gettoni_suite_dir, the folder of the suite's tests and of the texts.sh and
+# texts.json that the check scripts read.
+
+if(NOT CMAKE_CROSSCOMPILING)
+  add_subdirectory(tests)
+  set(gettoni_suite_dir "${PROJECT_BINARY_DIR}/tests")
+  return()
+endif()
+
+# The suite runs on this machine and starts the program through the
+# toolchain's emulator, wine for Windows. It is built with this machine's
+# own compiler, from the same source in a build of its own, and its tests
+# join this build's: `ctest` here runs them. The toolchain says whether its
+# emulator needs a server started first. Windows writes CR and LF; there and
+# in WASI, a write to a pipe whose reader has gone fails, where POSIX raises
+# SIGPIPE.
+if(gettoni_target STREQUAL "windows")
+  set(line_end CRLF)
+else()
+  set(line_end LF)
+endif()
+if(gettoni_target MATCHES "^(windows|wasi)$")
+  set(pipe_signal OFF)
+else()
+  set(pipe_signal ON)
+endif()
+include(ExternalProject)
+ExternalProject_Add(suite
+  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+  BINARY_DIR "${PROJECT_BINARY_DIR}/suite"
+  CMAKE_ARGS
+    -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+    "-DGETTONI_TEST_PROGRAM=$<TARGET_FILE:gettoni>"
+    -DGETTONI_TEST_LINE_END=${line_end}
+    -DGETTONI_TEST_PIPE_SIGNAL=${pipe_signal}
+    "-DGETTONI_TEST_WINESERVER=${GETTONI_WINESERVER}"
+    "-DGETTONI_TEST_PAGE_PROGRAM=${PROJECT_BINARY_DIR}/gettoni-asyncify.wasm"
+  # Lists, which the command line would split.
+  CMAKE_CACHE_ARGS "-DGETTONI_TEST_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"
+    "-DGETTONI_TEST_PAGE_LAUNCHER:STRING=${GETTONI_PAGE_LAUNCHER}"
+    "-DGETTONI_TEST_PAGE_MODES:STRING=${GETTONI_PAGE_MODES}"
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+add_dependencies(suite gettoni)
+set_property(DIRECTORY APPEND PROPERTY
+  TEST_INCLUDE_FILES "${PROJECT_BINARY_DIR}/suite/tests/CTestTestfile.cmake")
+set(gettoni_suite_dir "${PROJECT_BINARY_DIR}/suite/tests")
