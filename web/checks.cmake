@@ -3,10 +3,12 @@
 #
 # The checks of the page in the web zip, included by web/web.cmake: the
 # page inside the zip in the three browser engines that pupils have,
-# Chromium's, Firefox's and WebKit's, each in every mode it has.
+# Chromium's, Firefox's and WebKit's, each in every mode it has; and the
+# zip's site folder served over HTTP in each of them.
 
 foreach(engine IN ITEMS chromium firefox webkit)
-  gettoni_check(page.${engine} bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine}
-    "${gettoni_package}" "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json"
-    "${PROJECT_BINARY_DIR}")
+  set(check bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine} "${gettoni_package}"
+    "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json" "${PROJECT_BINARY_DIR}")
+  gettoni_check(page.${engine} ${check})
+  gettoni_check(site.${engine} ${check} site)
 endforeach()

@@ -37,16 +37,19 @@ export function miniBrowser() {
 }
 
 // Chromium from PATH, headless, with what it would do on its own besides
-// the page turned off, for the checks and the benchmarks alike.
-export async function launchChromium(modules) {
+// the page turned off, for the checks and the benchmarks alike; given a
+// folder for its profile, one context with that profile, which, unlike a
+// new context's, is not incognito, and can install a site as an app.
+export async function launchChromium(modules, profile) {
   const executablePath = onPath("chromium");
   if (!executablePath) skip("Chromium (Debian package chromium)");
   const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
-  return chromium.launch({
+  const options = {
     executablePath,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],
-  });
+  };
+  return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
 }
 
 // Run in the page: the text of the screen as rendered, with the number of
@@ -153,7 +156,7 @@ export const readPage = () => {
 };
 
 // Whether a request leaves the page: a data: URL is part of it.
-export const leavesThePage = (requested, page) => requested !== page && !requested.startsWith("data:");
+export const leavesThePage = (requested, page) => !requested.startsWith(page) && !requested.startsWith("data:");
 
 // What playwright's and puppeteer's pages report alike: every console
 // message, page error and request that leaves the page.
@@ -220,7 +223,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Reads the page until `done` holds of it, for up to 30 s, which a page
 // on a busy machine needs, and returns the last reading.
-async function readUntil(page, done) {
+export async function readUntil(page, done) {
   const deadline = Date.now() + 30000;
   let shown = await page.evaluate(readPage);
   while (!done(shown) && Date.now() < deadline) {
@@ -232,7 +235,7 @@ async function readUntil(page, done) {
 
 const ended = (shown) => shown.buttons === "di-nuovo";
 
-async function play(page, step) {
+export async function play(page, step) {
   if (typeof step === "string") return keys.has(step) ? page.press(step) : page.type(step);
   if ("insert" in step) return page.insertText(step.insert);
   if ("compose" in step) return page.compose(step.compose);
@@ -249,7 +252,7 @@ async function play(page, step) {
 }
 
 // What differs between a reading and what was expected, as lines.
-function differences(shown, expected) {
+export function differences(shown, expected) {
   return Object.entries(expected)
     .filter(([key, value]) => JSON.stringify(shown[key]) !== JSON.stringify(value))
     .map(([key, value]) => {
@@ -415,17 +418,26 @@ export function limit(seconds, cleanUp) {
 //
 //   NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR
 //   NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR paste-benchmark ANSWER_MS LONGEST_TURN_MS LINES...
+//   NODE_MODULES ZIP_FOLDER TEXTS_JSON SCREENSHOT_DIR site
 //
 // the cases of page-cases.mjs in every mode of the engine, then the
-// accessibility check on a page of its own; or bench/paste.mjs. Then the
+// accessibility check on a page of its own; or bench/paste.mjs; or
+// site-check.mjs, on the folder of an unpacked zip, with a page that
+// open(mode, { address }) loads from that address and that also has
+// reload(), and, where the driver can, offline(on) and protocol(method,
+// params), Chromium's DevTools protocol. Then the
 // driver's `timer` (from limit()) is stopped, `cleanUp()` run, and the
 // process ends with its exit status.
 export async function finish(engine, open, words, { timer, cleanUp }) {
   const [modules, , textsPath, screenshots, task = "cases", ...figures] = words;
   let failures = 0;
   try {
-    const engineModes = await modes(open);
-    if (task === "paste-benchmark") {
+    const engineModes = task === "site" ? [] : await modes(open);
+    if (task === "site") {
+      const { checkSite } = await import("./site-check.mjs");
+      const table = await import("./page-cases.mjs");
+      failures += await checkSite(engine, open, { root: words[1], texts: readTexts(textsPath), table });
+    } else if (task === "paste-benchmark") {
       const [answerTarget, turnTarget, ...counts] = figures.map(Number);
       const { benchPaste } = await import("../bench/paste.mjs");
       failures += await benchPaste(engine, open, engineModes, { answerTarget, turnTarget, counts });

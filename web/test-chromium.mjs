@@ -6,26 +6,36 @@
 // DevTools protocol, an input method; and axe-core's accessibility rules
 // before and after a run.
 //
-//   node test-chromium.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...]
+//   node test-chromium.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...|site]
 //
 // as harness.mjs's finish() says.
 
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { finish, launchChromium, limit, watch } from "./harness.mjs";
 
 const words = process.argv.slice(2);
-const [modules, pagePath] = words;
+const [modules, pagePath, , , task] = words;
 const url = pathToFileURL(pagePath).href;
-const browser = await launchChromium(modules);
-const timer = limit(900, () => browser.close());
+// The site is checked in a profile of its own, where it can be installed.
+const profile = task === "site" ? mkdtempSync(join(tmpdir(), "gettoni-chromium-")) : "";
+const browser = await launchChromium(modules, profile);
+const cleanUp = async () => {
+  await browser.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+};
+const timer = limit(900, cleanUp);
 
-async function open(mode, { width = 1000, height = 800, script = "", whileLoading, slowdown }) {
-  const context = await browser.newContext({ viewport: { width, height } });
+async function open(mode, { width = 1000, height = 800, script = "", whileLoading, slowdown, address = url }) {
+  const context = profile ? browser : await browser.newContext({ viewport: { width, height } });
+  if (profile) await context.pages()[0]?.setViewportSize({ width, height });
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
-  const page = await context.newPage();
+  const page = profile ? context.pages()[0] ?? (await context.newPage()) : await context.newPage();
   const protocol = await context.newCDPSession(page);
   if (slowdown) await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
-  const problems = watch(page, url);
+  const problems = watch(page, address);
   await page.addInitScript(script);
   const driven = {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
@@ -50,17 +60,20 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
     resize: (newWidth, newHeight) => page.setViewportSize({ width: newWidth, height: newHeight }),
     screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
     problems: async () => problems,
-    close: () => context.close(),
+    reload: () => page.reload(),
+    offline: (on) => context.setOffline(on),
+    protocol: async (method, params) => protocol.send(method, params),
+    close: () => (profile ? page.close() : context.close()),
   };
   if (whileLoading) {
-    await page.goto(url, { waitUntil: "commit" });
+    await page.goto(address, { waitUntil: "commit" });
     await whileLoading(driven);
     await page.waitForLoadState();
   } else {
-    await page.goto(url);
+    await page.goto(address);
   }
   return driven;
 }
 open.playsWhileLoading = true;
 
-await finish("chromium", open, words, { timer, cleanUp: () => browser.close() });
+await finish("chromium", open, words, { timer, cleanUp });

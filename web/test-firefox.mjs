@@ -5,7 +5,7 @@
 // WebDriver BiDi with Debian's firefox-esr, no browser downloaded; and
 // axe-core's accessibility rules before and after a run.
 //
-//   node test-firefox.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...]
+//   node test-firefox.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...|site]
 //
 // as harness.mjs's finish() says.
 
@@ -23,11 +23,11 @@ const url = pathToFileURL(pagePath).href;
 const browser = await puppeteer.launch({ browser: "firefox", executablePath, headless: true });
 const timer = limit(900, () => browser.close());
 
-async function open(mode, { width = 1000, height = 800, script = "", whileLoading }) {
+async function open(mode, { width = 1000, height = 800, script = "", whileLoading, address = url }) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   // puppeteer calls a warning "warn", and every message counts anyway.
-  const problems = watch(page, url);
+  const problems = watch(page, address);
   await page.evaluateOnNewDocument(script);
   const driven = {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
@@ -50,9 +50,10 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
     resize: (newWidth, newHeight) => page.setViewport({ width: newWidth, height: newHeight }),
     screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
     problems: async () => problems,
+    reload: () => page.reload(),
     close: () => page.close(),
   };
-  const loading = page.goto(url);
+  const loading = page.goto(address);
   if (whileLoading) await whileLoading(driven);
   await loading;
   return driven;

@@ -10,7 +10,7 @@
 // its resource timing. WebKit has no JSPI, so the fallback is its only mode.
 // axe-core's accessibility rules run before and after a run.
 //
-//   xvfb-run -a node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...]
+//   xvfb-run -a node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...|site]
 //
 // as harness.mjs's finish() says.
 
@@ -39,11 +39,11 @@ addEventListener("error", (event) => window.__problems.push("page error: " + eve
 addEventListener("unhandledrejection", (event) => window.__problems.push("page error: " + event.reason));
 </script>`;
 const scratch = mkdtempSync(join(tmpdir(), "gettoni-webkit-"));
-const original = readFileSync(pagePath, "utf8");
 // A copy of the page for each script that runs before its own, by name.
 const copies = new Map();
 const copy = (script) => {
   if (!copies.has(script)) {
+    const original = readFileSync(pagePath, "utf8");
     const name = `gettoni-${copies.size}.html`;
     writeFileSync(join(scratch, name), original.replace("<head>", () => `<head>\n${hook}<script>${script}</script>`));
     copies.set(script, name);
@@ -110,10 +110,11 @@ const framed = (width, height, name) => {
 await driver.manage().window().setRect({ width: 1000, height: 800 });
 const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
 
-async function open(mode, { width = 1000, height = 800, script = "" }) {
-  const name = copy(script);
+// A page from an address is loaded as it is, with no hook.
+async function open(mode, { width = 1000, height = 800, script = "", address }) {
+  const name = address ?? copy(script);
   const inFrame = width !== 1000 || height !== 800;
-  const page = pathToFileURL(join(scratch, name)).href;
+  const page = address ?? pathToFileURL(join(scratch, name)).href;
   // A framed page's field takes the focus from a tap, which a window
   // without focus does not give it either.
   const load = async () => {
@@ -162,8 +163,9 @@ async function open(mode, { width = 1000, height = 800, script = "" }) {
         window.__problems,
         performance.getEntriesByType("resource").map((entry) => entry.name),
       ]);
-      return [...logged, ...requested.filter((name) => leavesThePage(name, page)).map((name) => `request: ${name}`)];
+      return [...(logged ?? []), ...requested.filter((name) => leavesThePage(name, page)).map((name) => `request: ${name}`)];
     },
+    reload: () => driver.navigate().refresh(),
     close: async () => {},
   };
   return driven;

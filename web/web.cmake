@@ -33,7 +33,17 @@ add_custom_command(OUTPUT gettoni.html
   DEPENDS "${web_modules}/.package-lock.json" gettoni-asyncify.wasm src/gettoni.cpp
     "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.js" "${page}/style.css"
   VERBATIM)
-add_custom_target(page ALL DEPENDS gettoni.html)
+# The site: the same page, with what a school's static server needs to
+# serve it as an app that works without the network (web/page/site.mjs).
+set(site_files index.html manifest.webmanifest service-worker.js icon-192.png icon-512.png
+  icon-maskable-512.png apple-touch-icon.png)
+list(TRANSFORM site_files PREPEND "${PROJECT_BINARY_DIR}/sito/" OUTPUT_VARIABLE site_outputs)
+add_custom_command(OUTPUT ${site_outputs}
+  COMMAND "${GETTONI_NODE}" "${page}/site.mjs" gettoni.html ${PROJECT_VERSION} "${PROJECT_DESCRIPTION}"
+    sito
+  DEPENDS gettoni.html "${page}/site.mjs" "${page}/service-worker.js"
+  VERBATIM)
+add_custom_target(page ALL DEPENDS gettoni.html ${site_outputs})
 if(BUILD_TESTING)
   add_test(NAME page.builds-from-any-folder COMMAND bash "${web}/check-build-anywhere.sh" "${GETTONI_NODE}"
     "${web_modules}" "${PROJECT_BINARY_DIR}/gettoni-asyncify.wasm" "${PROJECT_SOURCE_DIR}/src/gettoni.cpp"
@@ -41,6 +51,7 @@ if(BUILD_TESTING)
   set_tests_properties(page.builds-from-any-folder PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)
+install(FILES ${site_outputs} DESTINATION sito COMPONENT program)
 if(GETTONI_CHECK_PACKAGE)
   include("${CMAKE_CURRENT_LIST_DIR}/checks.cmake")
 endif()
