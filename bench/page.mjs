@@ -4,20 +4,23 @@
 // The page's start-up in Chromium, against a blank page that shows the
 // prompt as text: the time from navigation to the painted prompt, on each
 // page's own clock (its "prompt" mark), at the CPU's own speed and slowed
-// 4 times, in one run that interleaves the two pages; and the page's
-// weight, raw and gzipped, against their targets. bench/page.sh builds the
-// page and runs this:
+// 4 times, in one run that interleaves the two pages; the same for the
+// site folder's page and the blank page served over HTTP by a plain static
+// server, at a first visit and at the next, when the site's page comes
+// from its service worker's cache and the blank page from the browser's
+// HTTP cache; and the page's weight, raw and gzipped, against their
+// targets. bench/page.sh builds the page and runs this:
 //
-//   node page.mjs NODE_MODULES PAGE.html TEXTS_JSON LOADS TIME_RATIO_TARGET RAW_BYTES_TARGET
+//   node page.mjs NODE_MODULES PAGE.html SITE_DIR TEXTS_JSON LOADS TIME_RATIO_TARGET RAW_BYTES_TARGET
 
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
-import { launchChromium, readTexts } from "../web/harness.mjs";
+import { launchChromium, readTexts, serve } from "../web/harness.mjs";
 
-const [modules, pagePath, textsPath, loads, ratioTarget, rawTarget] = process.argv.slice(2);
+const [modules, pagePath, sitePath, textsPath, loads, ratioTarget, rawTarget] = process.argv.slice(2);
 const targets = { ratio: Number(ratioTarget), raw: Number(rawTarget) };
 
 // The blank page marks its prompt as gettoni.html does: once the frame
@@ -28,23 +31,38 @@ writeFileSync(blankPath, `<!doctype html><html lang="it"><meta charset="utf-8"><
 <pre>${readTexts(textsPath).prompt}</pre>
 <script>requestAnimationFrame(() => setTimeout(() => performance.mark("prompt")));</script>`);
 const pages = { page: pathToFileURL(pagePath).href, blank: pathToFileURL(blankPath).href };
+cpSync(sitePath, join(scratch, "sito"), { recursive: true });
+const server = await serve(scratch);
+const served = { page: `http://127.0.0.1:${server.port}/sito/`, blank: `http://127.0.0.1:${server.port}/blank.html` };
 
 const browser = await launchChromium(modules);
 const version = `Chromium ${browser.version()}`;
 
-async function promptTime(url, slowdown) {
+// The prompt's time at each visit, in one new context, each visit once
+// the one before has ended; a page served by the site is visited again
+// once its service worker is in control.
+async function promptTimes(url, slowdown, visits = 1) {
   const context = await browser.newContext();
   const page = await context.newPage();
   const protocol = await context.newCDPSession(page);
   await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
-  await page.goto(url);
-  const time = await page.evaluate(() => new Promise((resolve) => {
-    const seen = () => performance.getEntriesByName("prompt")[0]?.startTime;
-    const wait = () => (seen() === undefined ? setTimeout(wait, 10) : resolve(seen()));
-    wait();
-  }));
+  const times = [];
+  for (let visit = 0; visit < visits; ++visit) {
+    if (visit > 0) {
+      await page.evaluate(() => navigator.serviceWorker?.getRegistration().then((kept) => kept && navigator.serviceWorker.ready));
+    }
+    await page.goto(url);
+    times.push(await page.evaluate(() => new Promise((resolve) => {
+      const seen = () => performance.getEntriesByName("prompt")[0]?.startTime;
+      const wait = () => (seen() === undefined ? setTimeout(wait, 10) : resolve(seen()));
+      wait();
+    })));
+  }
+  if (url.endsWith("/sito/") && !(await page.evaluate(() => navigator.serviceWorker.controller !== null))) {
+    throw new Error("the site's page was visited again before its service worker was in control");
+  }
   await context.close();
-  return time;
+  return times;
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -55,12 +73,16 @@ try {
       // The order within a pair swaps from load to load.
       const order = load % 2 ? ["blank", "page"] : ["page", "blank"];
       for (const name of order) {
-        (times[`${name},${slowdown}`] ??= []).push(await promptTime(pages[name], slowdown));
+        (times[`${name},${slowdown}`] ??= []).push(...(await promptTimes(pages[name], slowdown)));
+        const [first, next] = await promptTimes(served[name], slowdown, 2);
+        (times[`${name},${slowdown},first`] ??= []).push(first);
+        (times[`${name},${slowdown},next`] ??= []).push(next);
       }
     }
   }
 } finally {
   await browser.close();
+  await server.stop();
   rmSync(scratch, { recursive: true, force: true });
 }
 
@@ -73,6 +95,15 @@ for (const slowdown of [1, 4]) {
   console.log(`time to the painted prompt, CPU ${slowdown}x (ms)`.padEnd(42) +
     `${page.toFixed(1).padStart(12)}  ${blank.toFixed(1).padStart(12)}  ${ratio.toFixed(2).padStart(6)}` +
     `  ${targets.ratio}x ${ratio <= targets.ratio ? "ok" : "over"}`);
+}
+console.log("served over HTTP                           site's page    blank page   ratio");
+for (const slowdown of [1, 4]) {
+  for (const [visit, what] of [["first", "first visit"], ["next", "next visit, cached"]]) {
+    const page = median(times[`page,${slowdown},${visit}`]);
+    const blank = median(times[`blank,${slowdown},${visit}`]);
+    console.log(`${what}, CPU ${slowdown}x (ms)`.padEnd(42) +
+      `${page.toFixed(1).padStart(12)}  ${blank.toFixed(1).padStart(12)}  ${(page / blank).toFixed(2).padStart(6)}`);
+  }
 }
 const html = readFileSync(pagePath);
 console.log(`weight, raw (bytes)`.padEnd(42) + `${String(html.length).padStart(12)}` + " ".repeat(22) +

@@ -2,10 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# Runs the page's checks in the three engines side by side, RUNS times in a
-# row (10 unless told), with every core of the machine kept busy by a loop
+# Runs the page's and the site's checks in the three engines side by side,
+# RUNS times in a row (10 unless told), with every core of the machine kept busy by a loop
 # of its own, as CI runs them beside other builds; says how many runs each
-# engine passed, and fails unless every run passed. It builds the wasi
+# check passed, and fails unless every run passed. It builds the wasi
 # preset and its zip first; the log of each failed run stays in build/wasi:
 #
 #   bash web/check-under-load.sh [RUNS]
@@ -23,23 +23,24 @@ for _ in $(seq "$(nproc)"); do
     busy+=("$!")
 done
 
-engines=(chromium firefox webkit)
+checks=(page.chromium page.firefox page.webkit site.chromium site.firefox site.webkit)
 declare -A passed=()
 failed=0
 for run in $(seq "$runs"); do
     log=build/wasi/under-load-$run.log
-    ctest --preset wasi-package -R '^page\.(chromium|firefox|webkit)$' -j 3 --output-on-failure >"$log" 2>&1 || true
-    for engine in "${engines[@]}"; do
-        if grep -Eq "Test +#[0-9]+: page\.$engine \.+ +Passed" "$log"; then
-            passed[$engine]=$((${passed[$engine]:-0} + 1))
+    ctest --preset wasi-package -R '^(page|site)\.(chromium|firefox|webkit)$' -j 6 --output-on-failure >"$log" 2>&1 ||
+        true
+    for check in "${checks[@]}"; do
+        if grep -Eq "Test +#[0-9]+: ${check/./\\.} \.+ +Passed" "$log"; then
+            passed[$check]=$((${passed[$check]:-0} + 1))
         else
             failed=1
-            echo "run $run: page.$engine failed; see $log"
+            echo "run $run: $check failed; see $log"
         fi
     done
     grep -q Failed "$log" || rm "$log"
 done
-for engine in "${engines[@]}"; do
-    echo "page.$engine: ${passed[$engine]:-0} of $runs runs passed, with $(nproc) cores kept busy"
+for check in "${checks[@]}"; do
+    echo "$check: ${passed[$check]:-0} of $runs runs passed, with $(nproc) cores kept busy"
 done
 ((failed == 0)) || fail "a page check failed under load"

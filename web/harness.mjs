@@ -10,7 +10,7 @@
 // and the end that every driver shares. Each driver opens the page in its
 // engine and hands the harness a page with a few plain methods.
 
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
@@ -50,6 +50,24 @@ export async function launchChromium(modules, profile) {
       "--disable-component-update", "--disable-sync"],
   };
   return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
+}
+
+// `python3 -m http.server` on the loopback, serving `directory`, on `port` or
+// on a free one; resolves once it listens, to its port and a stop() that
+// resolves once it has ended.
+export function serve(directory, port = 0) {
+  const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", directory, String(port)],
+    { stdio: ["ignore", "pipe", "ignore"] });
+  const ended = new Promise((resolve) => server.on("exit", resolve));
+  return new Promise((resolve, reject) => {
+    let said = "";
+    server.stdout.on("data", (chunk) => {
+      said += chunk;
+      const listening = said.match(/ port (\d+) /);
+      if (listening) resolve({ port: Number(listening[1]), stop: () => (server.kill(), ended) });
+    });
+    ended.then((code) => reject(new Error(`the server ended with ${code} before it listened: ${said}`)));
+  });
 }
 
 // Run in the page: the text of the screen as rendered, with the number of

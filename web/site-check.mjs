@@ -10,31 +10,12 @@
 // says of the manifest and of installing the site, and the page in the
 // window of an installed app. Run by each driver's finish() (harness.mjs).
 
-import { spawn } from "node:child_process";
 import { cpSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { differences, play, readUntil } from "./harness.mjs";
+import { differences, play, readUntil, serve } from "./harness.mjs";
 
 // The site's folder in the zip's.
 const folder = "sito";
-
-// `python3 -m http.server` on the loopback, serving `directory`, on `port` or
-// on a free one; resolves once it listens, to its port and a stop() that
-// resolves once it has ended.
-function serve(directory, port = 0) {
-  const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", directory, String(port)],
-    { stdio: ["ignore", "pipe", "ignore"] });
-  const ended = new Promise((resolve) => server.on("exit", resolve));
-  return new Promise((resolve, reject) => {
-    let said = "";
-    server.stdout.on("data", (chunk) => {
-      said += chunk;
-      const listening = said.match(/ port (\d+) /);
-      if (listening) resolve({ port: Number(listening[1]), stop: () => (server.kill(), ended) });
-    });
-    ended.then((code) => reject(new Error(`the server ended with ${code} before it listened: ${said}`)));
-  });
-}
 
 // What the service worker has made of the page's visit: whether one is in
 // control, and the names of the caches.
