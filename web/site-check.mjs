@@ -18,9 +18,12 @@ import { differences, play, readUntil, serve } from "./harness.mjs";
 const folder = "sito";
 
 // What the service worker has made of the page's visit: whether one is in
-// control, and the names of the caches.
+// control of the page, the state of the newest that has taken over the
+// site (once "activated", it is in control of every later visit), and the
+// names of the caches.
 const workerState = async () => ({
   controlled: navigator.serviceWorker?.controller != null,
+  active: (await navigator.serviceWorker?.getRegistration())?.active?.state ?? null,
   caches: typeof caches === "undefined" ? null : (await caches.keys()).sort(),
 });
 
@@ -77,7 +80,8 @@ export async function checkSite(engine, open, { root, texts, table }) {
   const page = await open("as served", { address });
   try {
     await check("first visit", page);
-    const first = await until(page, (state) => state.caches?.length === 1, "after the first visit");
+    const first = await until(page, (state) => state.active === "activated" && state.caches?.length === 1,
+      "after the first visit");
     await page.reload();
     await until(page, (state) => state.controlled, "after a reload");
     await check("after a reload", page);
@@ -90,8 +94,8 @@ export async function checkSite(engine, open, { root, texts, table }) {
 
     server = await serve(next, server.port);
     await page.reload();
-    const replaced = await until(page, (state) => state.caches?.length === 1 && state.caches[0] !== first.caches?.[0],
-      "at the visit after a new version was served");
+    const replaced = await until(page, (state) => state.active === "activated" && state.caches?.length === 1 &&
+      state.caches[0] !== first.caches?.[0], "at the visit after a new version was served");
     if (!replaced.caches?.[0]?.endsWith("-nuova")) wrong.push(`the new version's cache is not kept: ${JSON.stringify(replaced)}`);
     await page.reload();
     const title = await page.evaluate(() => document.title);
