@@ -38,28 +38,30 @@ const served = { page: `http://127.0.0.1:${server.port}/sito/`, blank: `http://1
 const browser = await launchChromium(modules);
 const version = `Chromium ${browser.version()}`;
 
-// The prompt's time at each visit, in one new context, each visit once
-// the one before has ended; a page served by the site is visited again
-// once its service worker is in control.
-async function promptTimes(url, slowdown, visits = 1) {
+// The prompt's time at each visit, in one new context, each visit in a
+// new tab once the one before has been closed, as a pupil comes back to a
+// page: a second load in the same tab would find its process warm. A page
+// that a service worker keeps is visited again once the worker is in
+// control.
+async function promptTimes(url, slowdown, visits = 1, keptByWorker = false) {
   const context = await browser.newContext();
-  const page = await context.newPage();
-  const protocol = await context.newCDPSession(page);
-  await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
   const times = [];
   for (let visit = 0; visit < visits; ++visit) {
-    if (visit > 0) {
-      await page.evaluate(() => navigator.serviceWorker?.getRegistration().then((kept) => kept && navigator.serviceWorker.ready));
-    }
+    const page = await context.newPage();
+    const protocol = await context.newCDPSession(page);
+    await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
     await page.goto(url);
     times.push(await page.evaluate(() => new Promise((resolve) => {
       const seen = () => performance.getEntriesByName("prompt")[0]?.startTime;
       const wait = () => (seen() === undefined ? setTimeout(wait, 10) : resolve(seen()));
       wait();
     })));
-  }
-  if (url.endsWith("/sito/") && !(await page.evaluate(() => navigator.serviceWorker.controller !== null))) {
-    throw new Error("the site's page was visited again before its service worker was in control");
+    if (keptByWorker) {
+      const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+      if (visit > 0 && !controlled) throw new Error(`${url} was visited again before its service worker was in control`);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+    }
+    await page.close();
   }
   await context.close();
   return times;
@@ -74,7 +76,7 @@ try {
       const order = load % 2 ? ["blank", "page"] : ["page", "blank"];
       for (const name of order) {
         (times[`${name},${slowdown}`] ??= []).push(...(await promptTimes(pages[name], slowdown)));
-        const [first, next] = await promptTimes(served[name], slowdown, 2);
+        const [first, next] = await promptTimes(served[name], slowdown, 2, name === "page");
         (times[`${name},${slowdown},first`] ??= []).push(first);
         (times[`${name},${slowdown},next`] ??= []).push(next);
       }
