@@ -239,14 +239,15 @@ export async function pasteThroughTheClipboard(page, text) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Reads the page until `done` holds of it, for up to 30 s, which a page
-// on a busy machine needs, and returns the last reading.
-export async function readUntil(page, done) {
+// Reads the page, with readPage or another `reading` run in it, until
+// `done` holds of what it read, for up to 30 s, which a page on a busy
+// machine needs, and returns the last reading.
+export async function readUntil(page, done, reading = readPage) {
   const deadline = Date.now() + 30000;
-  let shown = await page.evaluate(readPage);
+  let shown = await page.evaluate(reading);
   while (!done(shown) && Date.now() < deadline) {
     await sleep(100);
-    shown = await page.evaluate(readPage);
+    shown = await page.evaluate(reading);
   }
   return shown;
 }

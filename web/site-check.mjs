@@ -52,12 +52,7 @@ export async function checkSite(engine, open, { root, texts, table }) {
     ran += 1;
   };
   const until = async (page, done, what) => {
-    const deadline = Date.now() + 30000;
-    let state = await page.evaluate(workerState);
-    while (!done(state) && Date.now() < deadline) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-      state = await page.evaluate(workerState);
-    }
+    const state = await readUntil(page, done, workerState);
     if (!done(state)) wrong.push(`${what}: the service worker's state is ${JSON.stringify(state)}`);
     return state;
   };

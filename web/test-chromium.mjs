@@ -30,9 +30,9 @@ const timer = limit(900, cleanUp);
 
 async function open(mode, { width = 1000, height = 800, script = "", whileLoading, slowdown, address = url }) {
   const context = profile ? browser : await browser.newContext({ viewport: { width, height } });
-  if (profile) await context.pages()[0]?.setViewportSize({ width, height });
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   const page = profile ? context.pages()[0] ?? (await context.newPage()) : await context.newPage();
+  if (profile) await page.setViewportSize({ width, height });
   const protocol = await context.newCDPSession(page);
   if (slowdown) await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
   const problems = watch(page, address);
