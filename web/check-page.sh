@@ -16,7 +16,10 @@ need node nodejs
 if [ "$task" = site ]; then
     need python3 python3
     unzip -q "$zip" -d "$scratch"
-    folder=$(unzip -Z1 "$zip" | head -n 1 | cut -d / -f 1)
+    # The listing read whole: under pipefail, unzip killed by a pipe that
+    # head had closed would fail the check at random.
+    entries=$(unzip -Z1 "$zip")
+    folder=${entries%%/*}
     driver=(node "$(dirname "$0")/test-$engine.mjs" "$modules" "$scratch/$folder" "$texts" "$screenshots" site)
 else
     unzip -q -j "$zip" '*/gettoni.html' -d "$scratch"
