@@ -4,10 +4,10 @@
 # Run by the distcheck target, after dist, as GNU's make distcheck checks a
 # release: the tarball is unpacked into a read-only tree, with no Git
 # repository to be found, configured and built out of that tree with its own
-# default preset, tested as that preset tests, installed into a staging
-# directory, where the whole suite runs against the installed program, and
-# uninstalled; no file of it, nor the project's own directory, may be left
-# there.
+# default preset, tested, installed into a staging directory, where the
+# whole suite runs against the installed program, and uninstalled; no file
+# of it, nor the project's own directory, may be left there, and no file may
+# have been added to the unpacked tree.
 #
 #   cmake -DTARBALL=... -DNAME=gettoni-<version> -DWORK_DIR=... -DCTEST=... \
 #         -DOWN_DIRECTORY=share/doc/gettoni -P distcheck.cmake
@@ -29,6 +29,9 @@ file(MAKE_DIRECTORY "${WORK_DIR}")
 message(STATUS "distcheck: unpacking ${TARBALL} into a read-only tree")
 run("${CMAKE_COMMAND}" -E chdir "${WORK_DIR}" "${CMAKE_COMMAND}" -E tar xzf "${TARBALL}")
 run(chmod -R a-w "${source}")
+# What the tree holds, to prove at the end that nothing wrote into it: root
+# writes through the missing write bits.
+file(GLOB_RECURSE unpacked LIST_DIRECTORIES true "${source}/*")
 # Git stops looking for a repository at the work directory, so a clone that
 # holds the build tree cannot stand in for one the tarball lacks.
 set(ENV{GIT_CEILING_DIRECTORIES} "${WORK_DIR}")
@@ -40,7 +43,9 @@ run("${CMAKE_COMMAND}" -S "${source}" --preset default -B "${build}"
 run("${CMAKE_COMMAND}" --build "${build}")
 
 message(STATUS "distcheck: running every test")
-run("${CMAKE_COMMAND}" -E chdir "${source}" "${CTEST}" --preset default --test-dir "${build}")
+# Not with --preset: ctest then writes its log into the preset's own build
+# folder, inside the read-only tree, which only root's write would get past.
+run("${CTEST}" --test-dir "${build}" --output-on-failure --no-tests=error)
 
 message(STATUS "distcheck: installing into ${stage}")
 set(ENV{DESTDIR} "${stage}")
@@ -62,6 +67,14 @@ if(left)
   message(FATAL_ERROR "distcheck: the uninstall left behind in ${stage}:\n  ${left}")
 endif()
 message(STATUS "distcheck: no file is left in ${stage}")
+
+file(GLOB_RECURSE after LIST_DIRECTORIES true "${source}/*")
+list(REMOVE_ITEM after ${unpacked})
+if(after)
+  list(JOIN after "\n  " after)
+  message(FATAL_ERROR "distcheck: the build wrote into the unpacked tree ${source}:\n  ${after}")
+endif()
+message(STATUS "distcheck: nothing was written into ${source}")
 
 run(chmod -R u+w "${WORK_DIR}")
 file(REMOVE_RECURSE "${WORK_DIR}")
