@@ -7,11 +7,12 @@
 # the build tree, which keeps the symbols and the linker's name that the
 # archive's stripped copy drops.
 #
-#   portable/check-portable.sh contents|layout|startup-order|suite ARCHIVE BUILT SUITE_DIR pie|no-pie
+#   portable/check-portable.sh contents|layout|startup-order|suite|readme ARCHIVE BUILT SUITE_DIR pie|no-pie lld|no-lld
 #
-# no-pie is for a C library that cannot link a static PIE, as armhf's.
+# no-pie is for a C library that cannot link a static PIE, as armhf's;
+# no-lld for a build that found no lld, and so has no start-up layout.
 source "$(dirname "$0")/../checks/library.sh"
-check=$1 archive=$2 built=$3 suite=$4 position=$5
+check=$1 archive=$2 built=$3 suite=$4 position=$5 linker=$6
 need_file "$archive" "cmake --workflow --preset portable makes it"
 
 tar -xzf "$archive" -C "$scratch"
@@ -43,6 +44,7 @@ layout)
     else
         has_line "$kind" 'statically linked' || fail "the archive's program is not static"
     fi
+    [ "$linker" = lld ] || skip "lld is missing (Debian package lld), so the program has no start-up layout"
     comment=$(readelf -p .comment "$built")
     has_line "$comment" LLD || fail "$built is not linked by lld"
     echo "static ($position), no NEEDED, linked by lld"
@@ -56,6 +58,33 @@ startup-order)
     ;;
 suite)
     run_suite "$suite" "$program"
+    ;;
+readme)
+    # The README's commands, as written, in a home whose folders are there
+    # already and private: unpacking must keep their modes, and removing
+    # must leave no file of it (folders that others may share stay).
+    readme="$(dirname "$0")/../README.md"
+    unpack=$(grep -x 'mkdir -p ~/.local && tar -xzf gettoni-\*-linux-x86_64.tar.gz .*' "$readme") ||
+        fail "README.md has no command that unpacks the archive into ~/.local"
+    remove=$(grep -x 'rm -r ~/.local/bin/gettoni .*' "$readme") ||
+        fail "README.md has no command that removes what the archive put in ~/.local"
+    home="$scratch/home"
+    folders=("$home/.local" "$home/.local/bin" "$home/.local/share" "$home/.local/share/man")
+    mkdir -p "${folders[@]}" "$home/download"
+    chmod 700 "$home/.local" "$home/.local/share"
+    chmod 750 "$home/.local/bin"
+    cp "$archive" "$home/download/"
+    modes() { find "$@" -printf '%M %u %g %p\n' | sort; }
+    kept=$(modes "${folders[@]}" -maxdepth 0)
+    before=$(modes "$home/.local" ! -type d)
+    (cd "$home/download" && HOME=$home bash -c "$unpack") || fail "README.md's unpacking fails: $unpack"
+    "$home/.local/bin/gettoni" <<<'17 5' >/dev/null || fail "the unpacked program does not run"
+    diff -u <(echo "$kept") <(modes "${folders[@]}" -maxdepth 0) ||
+        fail "unpacking changed the folders that were there"
+    (cd "$home" && HOME=$home bash -c "$remove") || fail "README.md's removal fails: $remove"
+    diff -u <(echo "$before") <(modes "$home/.local" ! -type d) ||
+        fail "README.md's removal leaves files of the archive behind"
+    echo "README.md's unpacking keeps the folders that were there, and its removal leaves no file of it"
     ;;
 *)
     fail "no check named $check"
