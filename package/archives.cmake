@@ -19,6 +19,9 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
     OUTPUT_FILE "${CPACK_PACKAGE_FILES}"
     COMMAND_ERROR_IS_FATAL ANY)
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
+  if(NOT CPACK_GETTONI_ZIP)
+    message(FATAL_ERROR "zip is missing, so the zip cannot be made (Debian package: zip)")
+  endif()
   file(GLOB_RECURSE entries LIST_DIRECTORIES false RELATIVE "${CPACK_TOPLEVEL_DIRECTORY}"
     "${CPACK_TEMPORARY_DIRECTORY}/*")
   list(SORT entries)
@@ -30,7 +33,7 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
     COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE "${CPACK_PACKAGE_FILES}")
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC zip --quiet -9 -X "${CPACK_PACKAGE_FILES}" ${entries}
+    COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC "${CPACK_GETTONI_ZIP}" --quiet -9 -X "${CPACK_PACKAGE_FILES}" ${entries}
     WORKING_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}"
     COMMAND_ERROR_IS_FATAL ANY)
 endif()
