@@ -43,3 +43,24 @@ run_suite() {
 # Whether a line of TEXT matches, with TEXT read whole first: grep -q stops
 # at its match, and a tool still writing into the pipe would then fail.
 has_line() { grep -q -- "$2" <<<"$1"; }
+
+# minimal_debian ROOT: a minimal Debian of this machine's release in ROOT,
+# from the mirror that this machine's own packages come from, with its
+# network set up as this machine's: its name servers, and the certificates
+# of its own authorities, which ca-certificates adds to the system's once
+# it is installed there.
+minimal_debian() {
+    local release mirror
+    release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+    mirror=$({ cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } |
+        sed -n 's|^URIs: *\(.*/debian\)/*$|\1|p; s|^deb  *\([^ ]*/debian\)/* .*|\1|p')
+    mirror=${mirror%%$'\n'*}
+    [ -n "$release" ] && [ -n "$mirror" ] || fail "no Debian release or mirror in this machine's apt sources"
+    debootstrap --variant=minbase "$release" "$1" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
+        { cat "$scratch/debootstrap.log"; fail "debootstrap of $release from $mirror failed"; }
+    cp /etc/resolv.conf "$1/etc/"
+    if [ -d /usr/local/share/ca-certificates ]; then
+        mkdir -p "$1/usr/local/share/ca-certificates"
+        cp -R /usr/local/share/ca-certificates/. "$1/usr/local/share/ca-certificates/"
+    fi
+}

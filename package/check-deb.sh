@@ -66,15 +66,8 @@ installed)
     need debootstrap debootstrap
     [ "$(id -u)" = 0 ] || skip "the check makes a chroot, which needs root"
     architecture=$(dpkg-deb --field "$deb" Architecture)
-    release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
-    # The mirror that this machine's own packages come from.
-    mirror=$({ cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } |
-        sed -n 's|^URIs: *\(.*/debian\)/*$|\1|p; s|^deb  *\([^ ]*/debian\)/* .*|\1|p' | head -n 1)
-    [ -n "$release" ] && [ -n "$mirror" ] || fail "no Debian release or mirror in this machine's apt sources"
     root="$scratch/root"
-    debootstrap --variant=minbase "$release" "$root" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
-        { cat "$scratch/debootstrap.log"; fail "debootstrap failed"; }
-    cp /etc/resolv.conf "$root/etc/"
+    minimal_debian "$root"
     cp "$deb" "$root/tmp/"
     chroot "$root" sh -c "dpkg --add-architecture $architecture && apt-get update -q &&
         apt-get install -y -q --no-install-recommends ./tmp/${deb##*/}" >"$scratch/install.log" 2>&1 ||
