@@ -293,7 +293,9 @@ std::vector<std::string> quoted_errors()
 // that a new one reaches the documents' checks below.
 TEST(Documents, SuitesTextsHoldEveryErrorOfTheSource)
 {
-    EXPECT_EQ(quoted_errors(), errors_in_the_source());
+    EXPECT_EQ(quoted_errors(), errors_in_the_source())
+        << "tests/texts.h's list of errors and the errors in src/gettoni.cpp differ: "
+           "add a new error to that list";
 }
 
 // The documents for users quote the program's errors: each quotes every one
@@ -483,21 +485,53 @@ TEST(Documents, BenchmarkBaselineWritesTheProgramsTexts)
     }
 }
 
-// web/screenshot.png shows the page, so it is made again whenever the page's
-// look changes: it records the SHA-256 of the page's HTML and styles that it
-// shows (web/remake-screenshot.mjs), which must be theirs today.
+// web/screenshot.png shows the page, so it is made again whenever what it
+// shows may change: it records the paths of the files that make it and the
+// SHA-256 of their bytes (web/remake-screenshot.mjs), which must be theirs
+// today.
 TEST(Documents, ScreenshotShowsTodaysPage)
 {
     const std::string shot = read_file(GETTONI_SOURCE_DIR "/web/screenshot.png");
     const std::string key = std::string("tEXtgettoni-page") + '\0';
     const std::size_t at = shot.find(key);
     ASSERT_NE(at, std::string::npos) << "web/screenshot.png does not say which page it shows";
-    Process sha256sum({"sh", "-c",
-                       "cd '" GETTONI_SOURCE_DIR
-                       "/web/page' && cat index.html style.css | sha256sum"});
-    const std::string look = sha256sum.finish("").out.substr(0, 64);
-    EXPECT_EQ(shot.substr(at + key.size(), 64), look)
-        << "web/screenshot.png shows an older page: remake it as BUILDING.md says";
+    std::smatch recorded;
+    const std::string text = shot.substr(at + key.size(), 1000);
+    ASSERT_TRUE(std::regex_search(text, recorded, std::regex("^([0-9a-f]{64}) ([a-z/. ]+[a-z])")))
+        << "web/screenshot.png does not name the files that make what it shows";
+    Process sha256sum({"sh", "-c", "cd '" GETTONI_SOURCE_DIR "' && cat " + recorded[2].str() + " | sha256sum"});
+    const Result today = sha256sum.finish("");
+    ASSERT_EQ(today.status, 0) << today.err;
+    EXPECT_EQ(recorded[1].str(), today.out.substr(0, 64))
+        << "web/screenshot.png shows an older page than " << recorded[2]
+        << " make: remake it as BUILDING.md says";
+}
+
+// Each route of the README that installs more than the quick start names
+// the lines of .ci/packages that BUILDING.md's table of presets gives its
+// preset, the quick start's own line aside.
+TEST(Documents, ReadmeRoutesInstallTheLinesBuildingNames)
+{
+    const std::string readme =
+        std::regex_replace(read_file(GETTONI_SOURCE_DIR "/README.md"), std::regex("\\s+"), " ");
+    const std::string building = read_file(GETTONI_SOURCE_DIR "/BUILDING.md");
+    const std::regex route(R"(For `cmake --workflow --preset ([a-z0-9-]+)`, `bash \.ci/install ([a-z -]+)` installs)");
+    std::vector<std::string> presets;
+    for (auto match = std::sregex_iterator(readme.begin(), readme.end(), route);
+         match != std::sregex_iterator(); ++match) {
+        const std::string preset = (*match)[1];
+        presets.push_back(preset);
+        std::smatch row;
+        ASSERT_TRUE(std::regex_search(
+            building, row, std::regex("\n\\| `" + preset + "` \\|[^\n]*\\| `program`((, `[a-z-]+`)*) \\|\n")))
+            << "BUILDING.md's table of presets gives no lines for " << preset;
+        const std::string lines =
+            std::regex_replace(std::regex_replace(row[1].str(), std::regex("`, `"), " "), std::regex("^, `|`$"), "");
+        EXPECT_EQ((*match)[2].str(), lines)
+            << "README.md's route for " << preset << " and its row in BUILDING.md name other lines";
+    }
+    EXPECT_EQ(sorted(presets), (std::vector<std::string>{"portable", "wasi", "windows"}))
+        << "README.md's routes that name what they install";
 }
 
 }  // namespace
