@@ -45,19 +45,27 @@ run_suite() {
 has_line() { grep -q -- "$2" <<<"$1"; }
 
 # minimal_debian ROOT: a minimal Debian of this machine's release in ROOT,
-# from the mirror that this machine's own packages come from, with its
-# network set up as this machine's: its name servers, and the certificates
-# of its own authorities, which ca-certificates adds to the system's once
-# it is installed there.
+# from the mirror that this machine's own packages come from, with Debian's
+# updates and security updates from there too, which debootstrap leaves
+# out, and its network set up as this machine's: its name servers, and the
+# certificates of its own authorities, which ca-certificates adds to the
+# system's once it is installed there.
 minimal_debian() {
-    local release mirror
+    local release sources mirror security
     release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
-    mirror=$({ cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } |
-        sed -n 's|^URIs: *\(.*/debian\)/*$|\1|p; s|^deb  *\([^ ]*/debian\)/* .*|\1|p')
+    sources=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true)
+    mirror=$(sed -n 's|^URIs: *\(.*/debian\)/*$|\1|p; s|^deb  *\([^ ]*/debian\)/* .*|\1|p' <<<"$sources")
     mirror=${mirror%%$'\n'*}
+    security=$(sed -n 's|^URIs: *\(.*/debian-security\)/*$|\1|p; s|^deb  *\([^ ]*/debian-security\)/* .*|\1|p' <<<"$sources")
+    security=${security%%$'\n'*}
     [ -n "$release" ] && [ -n "$mirror" ] || fail "no Debian release or mirror in this machine's apt sources"
     debootstrap --variant=minbase "$release" "$1" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
         { cat "$scratch/debootstrap.log"; fail "debootstrap of $release from $mirror failed"; }
+    {
+        echo "deb $mirror $release main"
+        echo "deb $mirror $release-updates main"
+        [ -z "$security" ] || echo "deb $security $release-security main"
+    } >"$1/etc/apt/sources.list"
     cp /etc/resolv.conf "$1/etc/"
     if [ -d /usr/local/share/ca-certificates ]; then
         mkdir -p "$1/usr/local/share/ca-certificates"

@@ -7,9 +7,12 @@
 # lines of .ci/packages that BUILDING.md's table of presets names for it and
 # no others, a fresh clone of this commit, and CI=true, so that a check
 # whose tool is missing fails instead of being skipped. As root, or with
-# --user as a user who is not root, in that user's own clone.
+# --user as a user who is not root, in that user's own clone. The route
+# quick-start is the README's own: its quick start and its install, as
+# written, then gettoni and man gettoni in a new login shell, and the
+# uninstall.
 #
-#   bash checks/routes.sh [--user] PRESET...
+#   bash checks/routes.sh [--user] quick-start|PRESET...
 source "$(dirname "$0")/library.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
 user=
@@ -43,10 +46,22 @@ mount_in() {
 }
 at_exit 'for point in "${mounted[@]}"; do umount --lazy "$point"; done'
 
+# The README's commands, exactly as written.
+readme() { grep -x -- "$1" "$top/README.md" || fail "README.md has no line $1"; }
+quick_start=$(readme 'apt-get update && apt-get install -y --no-install-recommends .* && build/default/gettoni')
+packages=${quick_start%% && cmake *}
+build=${quick_start#"$packages && "}
+install=$(readme "cmake --install build/default${user:+ --prefix ~/.local}")
+uninstall=$(grep -o '`cmake --build build/default --target uninstall`' "$top/README.md" | tr -d '`') ||
+    fail "README.md does not say how to uninstall"
+locale=$(grep -o '`export LANG=C.UTF-8`' "$top/README.md" | tr -d '`') ||
+    fail "README.md does not say what locale to set"
+
 base="$scratch/base"
 minimal_debian "$base"
 for preset in "$@"; do
-    mapfile -t lines < <(lines_for "$preset")
+    lines=(program)
+    [ "$preset" = quick-start ] || mapfile -t lines < <(lines_for "$preset")
     echo "== $preset${user:+ as $user}, on a minimal Debian with the lines ${lines[*]}"
     root="$scratch/$preset"
     cp -a "$base" "$root"
@@ -59,7 +74,12 @@ for preset in "$@"; do
         home=/home/$user
     fi
     git clone -q "$top" "$root$home/gettoni"
-    chroot "$root" bash "$home/gettoni/.ci/install" "${lines[@]}" >"$scratch/$preset.install" 2>&1 ||
+    if [ "$preset" = quick-start ]; then
+        install_lines=(chroot "$root" bash -c "$packages")
+    else
+        install_lines=(chroot "$root" bash "$home/gettoni/.ci/install" "${lines[@]}")
+    fi
+    "${install_lines[@]}" >"$scratch/$preset.install" 2>&1 ||
         { cat "$scratch/$preset.install"; fail "the lines ${lines[*]} do not install"; }
     as=()
     if [ -n "$user" ]; then
@@ -68,9 +88,27 @@ for preset in "$@"; do
     fi
     start=$SECONDS
     # A login's environment, and no locale, as a minimal Debian has.
-    chroot "${as[@]}" "$root" env -i HOME="$home" USER="${user:-root}" CI=true \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -c 'cd ~/gettoni && cmake --workflow --preset "$1"' bash "$preset" ||
-        fail "cmake --workflow --preset $preset fails on a minimal Debian with the lines ${lines[*]}"
+    in_login() {
+        chroot "${as[@]}" "$root" env -i HOME="$home" USER="${user:-root}" CI=true \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash "$@"
+    }
+    if [ "$preset" = quick-start ]; then
+        answer=$(in_login -c "cd ~/gettoni && $build" <<<'17 5') || fail "the quick start fails: $answer"
+        # The texts that the build gives the scripts.
+        source "$root$home/gettoni/build/default/tests/texts.sh"
+        has_line "$answer" "$share_line_17_5" || fail "the quick start's program answers: $answer"
+        in_login -c "cd ~/gettoni && $install" || fail "the install fails: $install"
+        in_login -c "echo '$locale' >>~/.profile"
+        # A new login shell, which reads ~/.profile.
+        answer=$(in_login -lc 'echo 17 0 | gettoni 2>&1') || true
+        has_line "$answer" "^$prompt$zero_boys\$" || fail "in a new login shell, gettoni answers: $answer"
+        page=$(in_login -lc 'man gettoni 2>&1 | cat') || fail "in a new login shell, man gettoni fails: $page"
+        has_line "$page" "$zero_boys" || fail "in a new login shell, man gettoni does not quote $zero_boys: $page"
+        in_login -c "cd ~/gettoni && $uninstall" || fail "the uninstall fails"
+        ! in_login -lc 'command -v gettoni' || fail "gettoni is still there after the uninstall"
+    else
+        in_login -c 'cd ~/gettoni && cmake --workflow --preset "$1"' bash "$preset" ||
+            fail "cmake --workflow --preset $preset fails on a minimal Debian with the lines ${lines[*]}"
+    fi
     echo "-- $preset${user:+ as $user} passes on a minimal Debian with the lines ${lines[*]} ($((SECONDS - start)) s)"
 done
