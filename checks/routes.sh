@@ -51,7 +51,10 @@ readme() { grep -x -- "$1" "$top/README.md" || fail "README.md has no line $1"; 
 quick_start=$(readme 'apt-get update && apt-get install -y --no-install-recommends .* && build/default/gettoni')
 packages=${quick_start%% && cmake *}
 build=${quick_start#"$packages && "}
-install=$(readme "cmake --install build/default${user:+ --prefix ~/.local}")
+# Root's install is the first that the README gives, a user's the one into
+# the home.
+install=$(readme "cmake --install build/default${user:+ --prefix ~/.local}.*")
+install=${install%%$'\n'*}
 uninstall=$(grep -o '`cmake --build build/default --target uninstall`' "$top/README.md" | tr -d '`') ||
     fail "README.md does not say how to uninstall"
 locale=$(grep -o '`export LANG=C.UTF-8`' "$top/README.md" | tr -d '`') ||
