@@ -499,7 +499,8 @@ TEST(Documents, ScreenshotShowsTodaysPage)
     const std::string text = shot.substr(at + key.size(), 1000);
     ASSERT_TRUE(std::regex_search(text, recorded, std::regex("^([0-9a-f]{64}) ([a-z/. ]+[a-z])")))
         << "web/screenshot.png does not name the files that make what it shows";
-    Process sha256sum({"sh", "-c", "cd '" GETTONI_SOURCE_DIR "' && cat " + recorded[2].str() + " | sha256sum"});
+    Process sha256sum(
+        {"sh", "-c", "cd '" GETTONI_SOURCE_DIR "' && cat " + recorded[2].str() + " | sha256sum"});
     const Result today = sha256sum.finish("");
     ASSERT_EQ(today.status, 0) << today.err;
     EXPECT_EQ(recorded[1].str(), today.out.substr(0, 64))
@@ -515,7 +516,8 @@ TEST(Documents, ReadmeRoutesInstallTheLinesBuildingNames)
     const std::string readme =
         std::regex_replace(read_file(GETTONI_SOURCE_DIR "/README.md"), std::regex("\\s+"), " ");
     const std::string building = read_file(GETTONI_SOURCE_DIR "/BUILDING.md");
-    const std::regex route(R"(For `cmake --workflow --preset ([a-z0-9-]+)`, `bash \.ci/install ([a-z -]+)` installs)");
+    const std::regex route(
+        R"(For `cmake --workflow --preset ([a-z0-9-]+)`, `bash \.ci/install ([a-z -]+)` installs)");
     std::vector<std::string> presets;
     for (auto match = std::sregex_iterator(readme.begin(), readme.end(), route);
          match != std::sregex_iterator(); ++match) {
@@ -523,10 +525,11 @@ TEST(Documents, ReadmeRoutesInstallTheLinesBuildingNames)
         presets.push_back(preset);
         std::smatch row;
         ASSERT_TRUE(std::regex_search(
-            building, row, std::regex("\n\\| `" + preset + "` \\|[^\n]*\\| `program`((, `[a-z-]+`)*) \\|\n")))
+            building, row,
+            std::regex("\n\\| `" + preset + "` \\|[^\n]*\\| `program`((, `[a-z-]+`)*) \\|\n")))
             << "BUILDING.md's table of presets gives no lines for " << preset;
-        const std::string lines =
-            std::regex_replace(std::regex_replace(row[1].str(), std::regex("`, `"), " "), std::regex("^, `|`$"), "");
+        const std::string lines = std::regex_replace(
+            std::regex_replace(row[1].str(), std::regex("`, `"), " "), std::regex("^, `|`$"), "");
         EXPECT_EQ((*match)[2].str(), lines)
             << "README.md's route for " << preset << " and its row in BUILDING.md name other lines";
     }
