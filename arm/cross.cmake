@@ -6,9 +6,10 @@
 # arm64.cmake and armhf.cmake, which name the target.
 
 set(CMAKE_SYSTEM_NAME Linux)
-find_program(CMAKE_CXX_COMPILER ${gettoni_triple}-g++ REQUIRED)
-find_program(CMAKE_STRIP ${gettoni_triple}-strip REQUIRED)
-find_program(GETTONI_QEMU ${gettoni_qemu} REQUIRED)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/find-tool.cmake")
+gettoni_find_tool(CMAKE_CXX_COMPILER ${gettoni_triple}-g++ g++-${gettoni_triple})
+gettoni_find_tool(CMAKE_STRIP ${gettoni_triple}-strip binutils-${gettoni_triple})
+gettoni_find_tool(GETTONI_QEMU ${gettoni_qemu} qemu-user)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${GETTONI_QEMU};-L;/usr/${gettoni_triple}")
 
 # A cross GCC given -fuse-ld=lld looks for <triple>-ld.lld, which Debian's

@@ -10,13 +10,14 @@ set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
 
-find_program(CMAKE_CXX_COMPILER clang++ REQUIRED)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/find-tool.cmake")
+gettoni_find_tool(CMAKE_CXX_COMPILER clang++ clang)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # WASI's libc++ has no exception runtime, and the program throws nothing.
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--strip-all)
 
-find_program(GETTONI_NODE node REQUIRED)
+gettoni_find_tool(GETTONI_NODE node nodejs)
 set(CMAKE_CROSSCOMPILING_EMULATOR
   "sh;${CMAKE_CURRENT_LIST_DIR}/run.sh;${GETTONI_NODE};${CMAKE_CURRENT_LIST_DIR}/run.mjs")
 

@@ -8,14 +8,17 @@
 # (checks.cmake). The npm packages come from web/package-lock.json,
 # installed in the build tree with no package's install scripts run.
 
-find_program(GETTONI_NPM npm REQUIRED)
-find_program(GETTONI_WASM_OPT wasm-opt REQUIRED)
+gettoni_find_tool(GETTONI_NPM npm npm)
+gettoni_find_tool(GETTONI_WASM_OPT wasm-opt binaryen)
 set(web "${PROJECT_SOURCE_DIR}/web")
 set(web_tree "${PROJECT_BINARY_DIR}/web")
 set(web_modules "${web_tree}/node_modules")
 set(page "${web}/page")
 # The notices of the C library that the module holds.
-find_file(GETTONI_WASI_LIBC_COPYRIGHT copyright PATHS /usr/share/doc/wasi-libc NO_DEFAULT_PATH REQUIRED)
+find_file(GETTONI_WASI_LIBC_COPYRIGHT copyright PATHS /usr/share/doc/wasi-libc NO_DEFAULT_PATH)
+if(NOT GETTONI_WASI_LIBC_COPYRIGHT)
+  message(FATAL_ERROR "wasi-libc's copyright file is missing (Debian package: wasi-libc)")
+endif()
 add_custom_command(OUTPUT "${web_modules}/.package-lock.json"
   COMMAND "${CMAKE_COMMAND}" -E copy "${web}/package.json" "${web}/package-lock.json" "${web_tree}"
   COMMAND "${GETTONI_NPM}" ci --ignore-scripts --no-audit --no-fund --prefix "${web_tree}"

@@ -14,17 +14,18 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(mingw x86_64-w64-mingw32)
-find_program(CMAKE_CXX_COMPILER ${mingw}-g++-win32 REQUIRED)
-find_program(CMAKE_RC_COMPILER ${mingw}-windres REQUIRED)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/find-tool.cmake")
+gettoni_find_tool(CMAKE_CXX_COMPILER ${mingw}-g++-win32 g++-mingw-w64-x86-64-win32)
+gettoni_find_tool(CMAKE_RC_COMPILER ${mingw}-windres binutils-mingw-w64-x86-64)
 
 # Programs built here run under wine, with address space randomization off:
 # now and then it puts something where wine must map Windows' shared data,
 # and wine then fails to start ("failed to map the shared user data"), about
 # once in a thousand starts on a busy machine. setarch comes with Linux.
 # The suite starts one wineserver for all of them (tests/wine.sh).
-find_program(GETTONI_WINE wine REQUIRED)
-find_program(GETTONI_WINESERVER wineserver REQUIRED)
-find_program(GETTONI_SETARCH setarch REQUIRED)
+gettoni_find_tool(GETTONI_WINE wine wine)
+gettoni_find_tool(GETTONI_WINESERVER wineserver wine)
+gettoni_find_tool(GETTONI_SETARCH setarch util-linux)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${GETTONI_SETARCH};-R;${GETTONI_WINE}")
 
 # Headers and libraries come from the MinGW-w64 tree, programs such as groff

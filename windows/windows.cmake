@@ -30,7 +30,7 @@ target_sources(gettoni PRIVATE "${PROJECT_BINARY_DIR}/gettoni.rc")
 
 # Windows has no man, so the page comes rendered as HTML, dated like the
 # page itself by the newest release rather than by the clock.
-find_program(GETTONI_GROFF groff REQUIRED)
+gettoni_find_tool(GETTONI_GROFF groff groff)
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=${gettoni_release_epoch}
     "${GETTONI_GROFF}" -k -man -Thtml "${PROJECT_BINARY_DIR}/gettoni.1"
