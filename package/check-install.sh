@@ -14,9 +14,12 @@ case $check in
 contract)
     cmake --install "$build" --prefix "$prefix"
     run_suite "$suite" "$prefix/bin/gettoni"
-    for document in LICENSE NEWS README.md; do
-        [ -f "$prefix/share/doc/gettoni/$document" ] || fail "the install lacks $document"
-    done
+    # What the README says the install puts where.
+    said=$(sed -n '/^The install puts these files in place/,/^$/p' "$(dirname "$0")/../README.md" |
+        grep -o '`[^`]*`' | tr -d '`' | grep -v ' ' | sort)
+    [ -n "$said" ] || fail "README.md does not say what the install puts where"
+    installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+    diff -u <(echo "$said") <(echo "$installed") || fail "the install puts other files in place than README.md says"
     # Another program's file beside gettoni's must survive the uninstall.
     touch "$prefix/bin/another-program"
     cmake --build "$build" --target uninstall
