@@ -50,6 +50,7 @@ layout)
     echo "static ($position), no NEEDED, linked by lld"
     ;;
 startup-order)
+    [ "$linker" = lld ] || skip "lld is missing (Debian package lld), so no start-up order was applied"
     need valgrind valgrind
     order=$(bash "$(dirname "$0")/startup-order.sh" "$built")
     diff -u "$(dirname "$0")/startup.order" - <<<"$order" ||
@@ -79,11 +80,11 @@ readme)
     before=$(modes "$home/.local" ! -type d)
     (cd "$home/download" && HOME=$home bash -c "$unpack") || fail "README.md's unpacking fails: $unpack"
     "$home/.local/bin/gettoni" <<<'17 5' >/dev/null || fail "the unpacked program does not run"
-    diff -u <(echo "$kept") <(modes "${folders[@]}" -maxdepth 0) ||
-        fail "unpacking changed the folders that were there"
+    after=$(modes "${folders[@]}" -maxdepth 0)
+    diff -u <(echo "$kept") <(echo "$after") || fail "unpacking changed the folders that were there"
     (cd "$home" && HOME=$home bash -c "$remove") || fail "README.md's removal fails: $remove"
-    diff -u <(echo "$before") <(modes "$home/.local" ! -type d) ||
-        fail "README.md's removal leaves files of the archive behind"
+    after=$(modes "$home/.local" ! -type d)
+    diff -u <(echo "$before") <(echo "$after") || fail "README.md's removal leaves files of the archive behind"
     echo "README.md's unpacking keeps the folders that were there, and its removal leaves no file of it"
     ;;
 *)
