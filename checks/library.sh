@@ -72,3 +72,18 @@ minimal_debian() {
         cp -R /usr/local/share/ca-certificates/. "$1/usr/local/share/ca-certificates/"
     fi
 }
+
+# own_display: starts an Xvfb of the check's own, stopped when the check
+# ends, and sets DISPLAY to it. Xvfb takes the first display that it can
+# bind and says which, so checks started together never share one, as
+# xvfb-run -a's guess from lock files can.
+own_display() {
+    need Xvfb xvfb
+    mkfifo "$scratch/display"
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+    at_exit "kill $! 2>/dev/null || true"
+    local display=
+    read -r display <"$scratch/display" || true
+    [ -n "$display" ] || fail "Xvfb could not start: $(cat "$scratch/xvfb.log")"
+    export DISPLAY=:$display
+}

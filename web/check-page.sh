@@ -27,7 +27,6 @@ else
 fi
 if [ "$engine" = webkit ]; then
     # MiniBrowser has no headless mode.
-    need xvfb-run xvfb
-    driver=(xvfb-run -a "${driver[@]}")
+    own_display
 fi
 "${driver[@]}"

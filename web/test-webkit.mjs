@@ -3,14 +3,14 @@
 
 // The page's cases in WebKitGTK, the engine of Safari, driven by
 // selenium-webdriver through Debian's WebKitWebDriver and MiniBrowser,
-// which has no headless mode: run it under xvfb-run. Classic WebDriver
-// has no console channel and runs no script before the page's own, so the
-// page is loaded from a copy that a small hook, first in its head, lets
-// report console messages and errors; what the page requested is read from
-// its resource timing. WebKit has no JSPI, so the fallback is its only mode.
+// which has no headless mode: run it on a display, as check-page.sh does
+// on an Xvfb of its own. Classic WebDriver has no console channel and runs
+// no script before the page's own, so the page is loaded from a copy that a
+// small hook, first in its head, lets report console messages and errors;
+// what the page requested is read from its resource timing. WebKit has no JSPI, so the fallback is its only mode.
 // axe-core's accessibility rules run before and after a run.
 //
-//   xvfb-run -a node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...|site]
+//   DISPLAY=:N node test-webkit.mjs NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR [paste-benchmark ...|site]
 //
 // as harness.mjs's finish() says.
 
@@ -27,7 +27,7 @@ const [modules, pagePath] = words;
 const driverPath = onPath("WebKitWebDriver");
 const browserPath = miniBrowser();
 if (!driverPath || !browserPath) skip("WebKitWebDriver or MiniBrowser (Debian package webkit2gtk-driver)");
-if (!process.env.DISPLAY) skip("a display (run under xvfb-run, Debian package xvfb)");
+if (!process.env.DISPLAY) skip("a display (an Xvfb, Debian package xvfb)");
 
 const hook = `<script>
 window.__problems = [];
