@@ -40,6 +40,14 @@ run_suite() {
     GETTONI_TEST_PROGRAM=$2 "$1/gettoni_tests" --gtest_brief=1
 }
 
+# same EXPECTED ACTUAL WHAT: fails, showing how ACTUAL differs from
+# EXPECTED line by line, unless the two are the same.
+same() {
+    [ "$1" = "$2" ] && return
+    diff -u --label expected --label actual <(echo "$1") <(echo "$2") || true
+    fail "$3"
+}
+
 # Whether a line of TEXT matches, with TEXT read whole first: grep -q stops
 # at its match, and a tool still writing into the pipe would then fail.
 has_line() { grep -q -- "$2" <<<"$1"; }

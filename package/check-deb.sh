@@ -26,7 +26,7 @@ contents)
 ./usr/share/doc/gettoni/changelog.gz
 ./usr/share/doc/gettoni/copyright
 ./usr/share/man/man1/gettoni.1.gz'
-    [ "$(sort <<<"$files")" = "$expected" ] || fail "$deb does not hold what it should"
+    same "$expected" "$(sort <<<"$files")" "$deb does not hold what it should"
     depends=$(dpkg-deb --field "$deb" Depends)
     echo "Depends: $depends"
     for library in libc6 libstdc++6; do

@@ -15,4 +15,4 @@ unzip -l "$zip"
 expected=$(printf '%s\n' LICENSE.txt gettoni.html gettoni.wasm sito/apple-touch-icon.png sito/icon-192.png \
     sito/icon-512.png sito/icon-maskable-512.png sito/index.html sito/manifest.webmanifest \
     sito/service-worker.js | sed "s|^|$folder/|")
-[ "$(unzip -Z1 "$zip")" = "$expected" ] || fail "$zip does not hold what it should"
+same "$expected" "$(unzip -Z1 "$zip")" "$zip does not hold what it should"

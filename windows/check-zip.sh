@@ -16,7 +16,7 @@ case $check in
 entries)
     unzip -l "$zip"
     expected=$(printf '%s\n' LEGGIMI.txt LICENSE.txt gettoni.exe manuale.html | sed "s|^|$folder/|")
-    [ "$(unzip -Z1 "$zip")" = "$expected" ] || fail "$zip does not hold what it should"
+    same "$expected" "$(unzip -Z1 "$zip")" "$zip does not hold what it should"
     # Notepad wants the texts with CR and LF at each line's end.
     unzip -q "$zip" "$folder/*.txt" -d "$scratch"
     for text in "$scratch/$folder"/*.txt; do
