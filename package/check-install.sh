@@ -16,10 +16,10 @@ contract)
     run_suite "$suite" "$prefix/bin/gettoni"
     # What the README says the install puts where.
     said=$(sed -n '/^The install puts these files in place/,/^$/p' "$(dirname "$0")/../README.md" |
-        grep -o '`[^`]*`' | tr -d '`' | grep -v ' ' | sort)
+        grep -o '`[^` ]*`' | tr -d '`' | sort) || true
     [ -n "$said" ] || fail "README.md does not say what the install puts where"
-    installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
-    diff -u <(echo "$said") <(echo "$installed") || fail "the install puts other files in place than README.md says"
+    same "$said" "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)" \
+        "the install puts other files in place than README.md says"
     # Another program's file beside gettoni's must survive the uninstall.
     touch "$prefix/bin/another-program"
     cmake --build "$build" --target uninstall

@@ -80,11 +80,9 @@ readme)
     before=$(modes "$home/.local" ! -type d)
     (cd "$home/download" && HOME=$home bash -c "$unpack") || fail "README.md's unpacking fails: $unpack"
     "$home/.local/bin/gettoni" <<<'17 5' >/dev/null || fail "the unpacked program does not run"
-    after=$(modes "${folders[@]}" -maxdepth 0)
-    diff -u <(echo "$kept") <(echo "$after") || fail "unpacking changed the folders that were there"
+    same "$kept" "$(modes "${folders[@]}" -maxdepth 0)" "unpacking changed the folders that were there"
     (cd "$home" && HOME=$home bash -c "$remove") || fail "README.md's removal fails: $remove"
-    after=$(modes "$home/.local" ! -type d)
-    diff -u <(echo "$before") <(echo "$after") || fail "README.md's removal leaves files of the archive behind"
+    same "$before" "$(modes "$home/.local" ! -type d)" "README.md's removal leaves files of the archive behind"
     echo "README.md's unpacking keeps the folders that were there, and its removal leaves no file of it"
     ;;
 *)
