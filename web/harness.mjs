@@ -74,7 +74,8 @@ export function serve(directory, port = 0) {
 // blank rows between its first row and its last, and its red part,
 // the lowest contrast of its text (null with no text), whether a line of
 // the program's own text is drawn right to left and whether the screen
-// holds a CR, whether the end of the output is in view; the field: where
+// holds a CR, whether the end of the output is in view; the field: whether
+// it is in view, where
 // it stands, after the output when five characters' room is left there
 // and on a line of its own below otherwise, and whether it is below all
 // the output; the controls' state, where the focus is and was when the
@@ -155,6 +156,7 @@ export const readPage = () => {
     backwards: texts.some(drawnBackwards),
     cr: texts.some((node) => node.data.includes("\r")),
     inView: lastBoxes.every((box) => box.top >= view.offsetTop - 1 && box.bottom <= view.offsetTop + view.height + 1),
+    fieldInView: place.top >= view.offsetTop - 1 && place.bottom <= view.offsetTop + view.height + 1,
     // Near the edge between the two, either will do.
     fieldPlaced: Math.abs(room - 5) < 0.2 ? afterOutput || ownLine : room > 5 ? afterOutput : ownLine,
     fieldBelowOutput: lastBoxes.every((box) => place.top >= box.bottom - 1),
@@ -211,7 +213,7 @@ const oldBrowser = "delete WebAssembly.Suspending; delete WebAssembly.promising;
 // wait for the run's end, { release: "module" } the module let go on
 // compiling, where `before` held it.
 const keys = new Set(["Enter", "Space", "Backspace", "Home", "End", "ArrowLeft", "ArrowRight", "Tab",
-  "Control+D", "Control+C", "Shift+Home", "Shift+ArrowRight", "Control+Shift+C", "Control+Alt+C", "Control+Alt+D"]);
+  "Control+D", "Control+C", "Shift+Home", "Shift+ArrowRight", "Control+Shift+C", "Control+Alt+C", "Control+Alt+D", "Meta+C", "Meta+V"]);
 
 // A paste where the driver cannot write the clipboard: the text is copied
 // with Ctrl+C from a text area put in the page for it, then pasted into
@@ -443,7 +445,7 @@ export function limit(seconds, cleanUp) {
 // accessibility check on a page of its own; or bench/paste.mjs; or
 // site-check.mjs, on the folder of an unpacked zip, with a page that
 // open(mode, { address }) loads from that address and that also has
-// reload(), and, where the driver can, offline(on) and protocol(method,
+// reload() and visit(address), and, where the driver can, offline(on) and protocol(method,
 // params), Chromium's DevTools protocol. Then the
 // driver's `timer` (from limit()) is stopped, `cleanUp()` run, and the
 // process ends with its exit status.

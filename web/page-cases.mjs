@@ -131,6 +131,22 @@ export function cases(texts) {
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally, focus: "sorgente" },
     { name: "Ctrl+C over a selection copies it", copies: "17 5",
       steps: ["17 5", "Shift+Home", "Control+C", "End", "Enter"], ...ok("17 5") },
+    // A focused button takes Enter and Space for itself, as anywhere on a
+    // page.
+    { name: "Enter on the stop button stops the program",
+      steps: ["17", "Tab", "Tab", { expect: { focus: "ferma" } }, "Enter"], screen: [`${prompt} 17^C`], status: stopped },
+    { name: "Space on the end-of-input button hands the line over",
+      steps: ["17 5", "Tab", { expect: { focus: "fine" } }, "Space", { expect: { focus: "riga" } }, "Control+D"],
+      screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
+    // Command is the shortcuts' key on a Mac keyboard, which types nothing.
+    { name: "Command+C and Command+V on the output type nothing",
+      steps: ["17 5", { click: "schermo" }, "Meta+C", "Meta+V", { expect: { field: "17 5" } }, "Enter"], ...ok("17 5") },
+    ...[["on the page's background", { blur: true }], ["on the end-of-input button", "Tab"]].map(([where, step]) => ({
+      name: `a run that ends with the focus ${where}`, steps: ["17 5", step, "Control+D", "Control+D"],
+      screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally })),
+    { name: "the field in view after more than a screen of output",
+      steps: [{ paste: "\n".repeat(80) }, { expect: { fieldInView: true } }, "17 5", "Enter"],
+      screen: [prompt, "17 5", ...answer], status: normally },
     { name: "Tab leaves the field for the buttons", steps: ["17 5", "Tab", { expect: { focus: "fine" } }, "Tab",
       { expect: { focus: "ferma" } }, { click: "riga" }, "End", "Enter"], ...ok("17 5") },
     // What follows a Tab in the middle of a line goes on in the field, in

@@ -89,7 +89,7 @@ driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabil
 
 const named = { Enter: Key.ENTER, Space: Key.SPACE, Backspace: Key.BACK_SPACE, Home: Key.HOME, End: Key.END,
   ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, Tab: Key.TAB, Control: Key.CONTROL, Shift: Key.SHIFT,
-  Alt: Key.ALT };
+  Alt: Key.ALT, Meta: Key.META };
 
 // MiniBrowser's window is at least 447 px wide and is sized once (below),
 // so a page of another size is seen through a frame of that size, which
@@ -108,6 +108,9 @@ const framed = (width, height, name) => {
 // once, and a page, framed or not, is loaded again, up to twice, while its
 // window has no focus.
 await driver.manage().window().setRect({ width: 1000, height: 800 });
+// A page that does not load fails its step in a minute, as in the other
+// drivers, and not in WebDriver's five.
+await driver.manage().setTimeouts({ pageLoad: 60000 });
 const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
 
 // A page from an address is loaded as it is, with no hook.
@@ -166,6 +169,7 @@ async function open(mode, { width = 1000, height = 800, script = "", address }) 
       return [...(logged ?? []), ...requested.filter((name) => leavesThePage(name, page)).map((name) => `request: ${name}`)];
     },
     reload: () => driver.navigate().refresh(),
+    visit: (to) => driver.get(to),
     close: async () => {},
   };
   return driven;
