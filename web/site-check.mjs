@@ -2,20 +2,28 @@
 // SPDX-License-Identifier: MIT
 
 // The site folder of the zip, as a teacher unpacks it and a plain static
-// server serves it, in one engine: the dialogue served; the service worker
-// in control after a reload; the dialogue again with the server stopped
-// (and, where the driver can, the network gone); a new version, served in
-// the same place, kept at the next visit, with the old one dropped, and
-// shown from the visit after; and, in Chromium, what the DevTools protocol
-// says of the manifest and of installing the site, and the page in the
-// window of an installed app. Run by each driver's finish() (harness.mjs).
+// server serves it, in one engine: the dialogue served; the manifest, the
+// icons and the page's policy; the service worker in control after a
+// reload; the dialogue again, at the page's own address, at index.html and
+// with a query, with the server stopped (and, where the driver can, the
+// network gone), and on a network that takes connections and never
+// answers; the site made again from a changed page, served in the same
+// place, kept at the next visit, with the old one dropped and the caches
+// of other copies and other programs left, and shown from the visit after;
+// and, in Chromium, what the DevTools protocol says of the manifest and of
+// installing the site, and the page in the window of an installed app. Run
+// by each driver's finish() (harness.mjs).
 
-import { cpSync, readFileSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { cpSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { differences, play, readUntil, serve } from "./harness.mjs";
 
-// The site's folder in the zip's.
+// The site's folder in the zip's, and what makes it.
 const folder = "sito";
+const siteMaker = fileURLToPath(new URL("page/site.mjs", import.meta.url));
 
 // What the service worker has made of the page's visit: whether one is in
 // control of the page, the state of the newest that has taken over the
@@ -33,6 +41,94 @@ const appWindows = [
   [360, 800],
   [1024, 768],
 ];
+
+// The site made again by site.mjs in `to`, from the zip's page changed by
+// `change`, with the zip's version of the project and description, as a
+// new build would make it.
+function makeSite(root, to, change = (page) => page) {
+  const worker = readFileSync(join(root, folder, "service-worker.js"), "utf8");
+  const [, version] = worker.match(/const version = "(.*)-[0-9a-f]{16}";/) ?? [];
+  const { description } = JSON.parse(readFileSync(join(root, folder, "manifest.webmanifest"), "utf8"));
+  const page = join(to, "gettoni.html");
+  writeFileSync(page, change(readFileSync(join(root, "gettoni.html"), "utf8")));
+  execFileSync(process.execPath, [siteMaker, page, version, description, join(to, folder)]);
+}
+
+// A server on `port` that takes every connection and never answers, as a
+// school's network can; resolves once it listens, to a stop() that resolves
+// once it has let go of them all.
+function silentServer(port) {
+  const held = new Set();
+  const server = createServer((socket) => {
+    held.add(socket);
+    socket.on("close", () => held.delete(socket));
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", () =>
+      resolve({
+        stop: () =>
+          new Promise((closed) => {
+            for (const socket of held) socket.destroy();
+            server.close(closed);
+          }),
+      }),
+    );
+  });
+}
+
+// The width and height of a PNG, from its header, or null.
+const pngSize = (bytes) =>
+  bytes.length >= 24 && bytes.toString("latin1", 12, 16) === "IHDR" ? [bytes.readUInt32BE(16), bytes.readUInt32BE(20)] : null;
+
+// What is wrong with what the site gives a browser that installs it, fetched
+// as the browser would: the manifest's start and scope, which must be the
+// site's own folder, and not the whole host; its icons, which must be of
+// the sizes they claim, with a 192 and a 512 px one for any use and one
+// that a launcher may mask; the page's apple-touch-icon, of Apple's 180 px;
+// and the page's policy, which may let it reach nothing beyond its own
+// folder. `named` are the addresses that the page's head names.
+async function checkInstallable(address, named) {
+  const wrong = [];
+  const get = async (url) => Buffer.from(await (await fetch(url)).arrayBuffer());
+  const manifest = JSON.parse((await get(named.manifest)).toString("utf8"));
+  for (const key of ["start_url", "scope"]) {
+    const resolved = new URL(manifest[key], named.manifest).href;
+    if (resolved !== address) wrong.push(`the manifest's ${key} is ${resolved}, not the site's ${address}`);
+  }
+  const icons = manifest.icons ?? [];
+  for (const icon of icons) {
+    const size = pngSize(await get(new URL(icon.src, named.manifest)));
+    if (size?.join("x") !== icon.sizes) wrong.push(`the icon ${icon.src} is ${size?.join("x") ?? "no PNG"}, not ${icon.sizes}`);
+  }
+  const purposes = (icon) => (icon.purpose ?? "any").split(" ");
+  for (const [sizes, purpose] of [["192x192", "any"], ["512x512", "any"], ["512x512", "maskable"]]) {
+    if (!icons.some((icon) => icon.sizes === sizes && purposes(icon).includes(purpose))) {
+      wrong.push(`the manifest has no ${sizes} icon for ${purpose} use`);
+    }
+  }
+  if (!named.appleTouchIcon) wrong.push("the page names no apple-touch-icon");
+  else if (pngSize(await get(named.appleTouchIcon))?.join("x") !== "180x180") wrong.push("the apple-touch-icon is not 180 by 180 px");
+  const keywords = /^('none'|'self'|'unsafe-inline'|'wasm-unsafe-eval'|'sha(256|384|512)-[A-Za-z0-9+/=]+')$/;
+  const directives = named.policy.split(";").map((directive) => directive.trim().split(/\s+/)).filter(([name]) => name);
+  if (!directives.some(([name, ...sources]) => name === "default-src" && sources.join(" ") === "'none'")) {
+    wrong.push(`the policy "${named.policy}" does not refuse by default`);
+  }
+  for (const [name, ...sources] of directives) {
+    const beyond = sources.filter((source) => !keywords.test(source));
+    if (beyond.length) wrong.push(`the policy's ${name} lets the page reach ${beyond.join(" ")}`);
+  }
+  return wrong;
+}
+
+// Run in the page: the addresses of the manifest and of the icons that its
+// head names, and its policy.
+const namedInHead = () => ({
+  manifest: document.querySelector('link[rel="manifest"]')?.href,
+  appleTouchIcon: document.querySelector('link[rel="apple-touch-icon"]')?.href,
+  icons: [...document.querySelectorAll('link[rel="icon"], link[rel="apple-touch-icon"]')].map((link) => link.href),
+  policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? "",
+});
 
 export async function checkSite(engine, open, { root, texts, table }) {
   const dialogue = table.cases(texts).find((c) => c.name === "17 5");
@@ -57,44 +153,69 @@ export async function checkSite(engine, open, { root, texts, table }) {
     return state;
   };
 
-  // The new version: the same site with another title and another version
-  // in its service worker, as a new release differs from the old.
+  // The site made again from the zip's page is the zip's, file for file,
+  // so that the new version below differs from it only where it is meant
+  // to: a new release, whose page has another title.
+  const same = join(root, "..", "same");
   const next = join(root, "..", "next");
+  cpSync(root, same, { recursive: true });
   cpSync(root, next, { recursive: true });
-  const edit = (file, from, to) => {
-    const path = join(next, folder, file);
-    const text = readFileSync(path, "utf8");
-    if (!text.includes(from)) throw new Error(`${path} holds no ${from}`);
-    writeFileSync(path, text.replace(from, to));
-  };
-  edit("index.html", "<title>gettoni</title>", "<title>gettoni, nuova versione</title>");
-  edit("service-worker.js", '";\nconst files', '-nuova";\nconst files');
+  makeSite(root, same);
+  for (const name of readdirSync(join(root, folder))) {
+    if (!readFileSync(join(same, folder, name)).equals(readFileSync(join(root, folder, name)))) {
+      wrong.push(`${name}, made again from the zip's page, differs from the zip's`);
+    }
+  }
+  makeSite(root, next, (page) => page.replace("<title>gettoni</title>", "<title>gettoni, nuova versione</title>"));
 
   let server = await serve(root);
+  let silent = null;
   const address = `http://127.0.0.1:${server.port}/${folder}/`;
   const page = await open("as served", { address });
   try {
     await check("first visit", page);
+    const named = await page.evaluate(namedInHead);
+    wrong.push(...(await checkInstallable(address, named)));
     const first = await until(page, (state) => state.active === "activated" && state.caches?.length === 1,
       "after the first visit");
     await page.reload();
     await until(page, (state) => state.controlled, "after a reload");
     await check("after a reload", page);
+    // Caches of another copy of the site, in another folder of the host,
+    // and of another program there.
+    const others = [`gettoni http://127.0.0.1:${server.port}/${folder}/copia/ 0.9.0-0123456789abcdef`, "un altro programma"];
+    await page.evaluate((names) => Promise.all(names.map((name) => caches.open(name))), others);
 
     await server.stop();
     if (page.offline) await page.offline(true);
+    const away = page.offline ? "with the network gone and the server stopped" : "with the server stopped";
     await page.reload();
-    await check(page.offline ? "with the network gone and the server stopped" : "with the server stopped", page);
+    await check(away, page);
+    const missing = await page.evaluate(
+      (addresses) => Promise.all(addresses.map(async (url) => ((await caches.match(url)) ? null : url))),
+      [named.manifest, ...named.icons]);
+    for (const url of missing.filter(Boolean)) wrong.push(`${away}, ${url} is not kept`);
+    for (const [name, at] of [["index.html", `${address}index.html`], ["a query", `${address}?classe=3B`]]) {
+      await page.visit(at);
+      await check(`${away}, at ${name}`, page);
+    }
     if (page.offline) await page.offline(false);
+    silent = await silentServer(server.port);
+    await page.visit(address);
+    await check("on a network that takes connections and never answers", page);
+    await silent.stop();
+    silent = null;
 
     server = await serve(next, server.port);
     await page.reload();
-    const replaced = await until(page, (state) => state.active === "activated" && state.caches?.length === 1 &&
-      state.caches[0] !== first.caches?.[0], "at the visit after a new version was served");
-    if (!replaced.caches?.[0]?.endsWith("-nuova")) wrong.push(`the new version's cache is not kept: ${JSON.stringify(replaced)}`);
-    await page.reload();
+    await until(page, (state) => state.active === "activated" &&
+      state.caches?.length === others.length + 1 && others.every((name) => state.caches.includes(name)) &&
+      !state.caches.includes(first.caches?.[0]), "at the visit after a new version was served");
     const title = await page.evaluate(() => document.title);
-    if (title !== "gettoni, nuova versione") wrong.push(`at the visit after that, the title is "${title}", not the new version's`);
+    if (title !== "gettoni") wrong.push(`the visit that found the new version shows "${title}"`);
+    await page.reload();
+    const newTitle = await page.evaluate(() => document.title);
+    if (newTitle !== "gettoni, nuova versione") wrong.push(`at the visit after that, the title is "${newTitle}", not the new version's`);
     await check("the new version", page);
 
     if (page.protocol) {
@@ -123,6 +244,7 @@ export async function checkSite(engine, open, { root, texts, table }) {
     wrong.push(`after "${stage}": ${error.message.split("\n")[0]}`);
   } finally {
     await page.close();
+    await silent?.stop();
     await server.stop();
   }
   console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${engine}, the site (${ran} dialogues)`);

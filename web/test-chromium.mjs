@@ -61,6 +61,7 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
     screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
     problems: async () => problems,
     reload: () => page.reload(),
+    visit: (to) => page.goto(to),
     offline: (on) => context.setOffline(on),
     protocol: async (method, params) => protocol.send(method, params),
     close: () => (profile ? page.close() : context.close()),

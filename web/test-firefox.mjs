@@ -51,6 +51,7 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
     screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
     problems: async () => problems,
     reload: () => page.reload(),
+    visit: (to) => page.goto(to),
     close: () => page.close(),
   };
   const loading = page.goto(address);
