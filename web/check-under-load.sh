@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# Runs the page's and the site's checks in the three engines side by side,
+# Runs the page's, the site's and the harness's checks in the three engines side by side,
 # RUNS times in a row (10 unless told), with every core of the machine kept busy by a loop
 # of its own, as CI runs them beside other builds; says how many runs each
 # check passed, and fails unless every run passed. It builds the wasi
@@ -23,12 +23,13 @@ for _ in $(seq "$(nproc)"); do
     busy+=("$!")
 done
 
-checks=(page.chromium page.firefox page.webkit site.chromium site.firefox site.webkit)
+checks=(page.chromium page.firefox page.webkit site.chromium site.firefox site.webkit harness.chromium harness.firefox
+    harness.webkit)
 declare -A passed=()
 failed=0
 for run in $(seq "$runs"); do
     log=build/wasi/under-load-$run.log
-    ctest --preset wasi-package -R '^(page|site)\.(chromium|firefox|webkit)$' -j 6 --output-on-failure >"$log" 2>&1 ||
+    ctest --preset wasi-package -R '^(page|site|harness)\.(chromium|firefox|webkit)$' -j 9 --output-on-failure >"$log" 2>&1 ||
         true
     for check in "${checks[@]}"; do
         if grep -Eq "Test +#[0-9]+: ${check/./\\.} \.+ +Passed" "$log"; then

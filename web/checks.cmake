@@ -4,11 +4,14 @@
 # The checks of the page in the web zip, included by web/web.cmake: the
 # page inside the zip in the three browser engines that pupils have,
 # Chromium's, Firefox's and WebKit's, each in every mode it has; and the
-# zip's site folder served over HTTP in each of them.
+# zip's site folder served over HTTP in each of them; and, in each, the
+# check of those checks.
 
 foreach(engine IN ITEMS chromium firefox webkit)
   set(check bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine} "${gettoni_package}"
     "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json" "${PROJECT_BINARY_DIR}")
   gettoni_check(page.${engine} ${check})
   gettoni_check(site.${engine} ${check} site)
+  gettoni_check(harness.${engine} bash "${CMAKE_CURRENT_LIST_DIR}/check-harness.sh" ${engine} "${gettoni_package}"
+    "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json")
 endforeach()

@@ -349,7 +349,9 @@ export async function run(engine, modes, open, table, texts, screenshotPath) {
         ...(c.blankRows === undefined ? {} : { blankRows: c.blankRows }),
         waiting: mode === "JSPI" ? "JSPI" : "asyncify", width, fits: true,
       };
-      const shown = await readUntil(page, (reading) => differences(reading, expected).length === 0);
+      // A case that has failed already is read as it stands.
+      const shown = wrong.length > 0 ? await page.evaluate(readPage)
+        : await readUntil(page, (reading) => differences(reading, expected).length === 0);
       wrong.push(...differences(shown, expected));
       if (shown.contrast !== null && shown.contrast < 4.5) wrong.push(`the screen's text has a contrast of ${shown.contrast}, under 4.5`);
       // Where the driver can read the clipboard.

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The gettoni authors
+# SPDX-License-Identifier: MIT
+#
+# The check of the page's checks: check-page.sh and one engine's driver,
+# run on copies of the zip with a known fault put into the page or the
+# site, must each fail with a FAILED line that names the case and says
+# what was seen; on the zip as it is, they must pass, and play every case
+# that the engine can play; and with the browser missing, the driver must
+# skip, or fail under CI.
+#
+#   web/check-harness.sh chromium|firefox|webkit ZIP NODE_MODULES TEXTS_JSON
+source "$(dirname "$0")/../checks/library.sh"
+engine=$1 zip=$2 modules=$3 texts=$4
+web=$(cd "$(dirname "$0")" && pwd)
+need_file "$zip" "cmake --workflow --preset wasi makes it"
+need unzip unzip
+need zip zip
+need node nodejs
+entries=$(unzip -Z1 "$zip")
+folder=${entries%%/*}
+mkdir "$scratch/shots"
+
+# The cases that need what only some drivers have, and the engines whose
+# driver lacks it: an input method, and keys typed while the page loads.
+declare -A absent=([chromium]="" [firefox]="text through an input method"
+    [webkit]="text through an input method|typing from the first paint")
+capable="text through an input method|typing from the first paint"
+
+wrong=0
+# holds WHAT STATUS PATTERN... -- COMMAND...: runs COMMAND, and unless it
+# exits with STATUS and writes a line matching each extended PATTERN, says
+# so with all that it wrote.
+holds() {
+    local what=$1 status=$2 patterns=() said code=0
+    shift 2
+    while [ "$1" != -- ]; do
+        patterns+=("$1")
+        shift
+    done
+    shift
+    said=$("$@" 2>&1) || code=$?
+    local missing=()
+    for pattern in "${patterns[@]}"; do
+        grep -Eq -- "$pattern" <<<"$said" || missing+=("$pattern")
+    done
+    if [ "$code" = "$status" ] && ((${#missing[@]} == 0)); then
+        echo "ok: $what"
+        return
+    fi
+    wrong=1
+    echo "FAILED: $what: expected exit $status, saw $code"
+    for pattern in "${missing[@]}"; do echo "  no line matches: $pattern"; done
+    sed 's/^/  | /' <<<"$said"
+}
+
+# faulty NAME FILE TEXT REPLACEMENT...: a copy of the zip, $scratch/NAME.zip,
+# with the first of each TEXT in FILE, a path in the zip's folder, replaced.
+faulty() {
+    local copy=$scratch/$1 file=$scratch/$1/$folder/$2 content
+    shift 2
+    mkdir "$copy"
+    unzip -q "$zip" -d "$copy"
+    content=$(<"$file")
+    while (($#)); do
+        [[ $content == *"$1"* ]] || fail "$file holds no $1"
+        content=${content/"$1"/"$2"}
+        shift 2
+    done
+    printf '%s\n' "$content" >"$file"
+    (cd "$copy" && zip -qr "../$(basename "$copy").zip" "$folder")
+}
+page_check() { GETTONI_PAGE_CASES=$1 bash "$web/check-page.sh" "$engine" "$2" "$modules" "$texts" "$scratch/shots" "${@:3}"; }
+
+faulty wrong-answer gettoni.html "<head>" '<head><script>{
+  const decode = TextDecoder.prototype.decode;
+  TextDecoder.prototype.decode = function (...words) { return decode.apply(this, words).replace("spettano 3", "spettano 4"); };
+}</script>'
+holds "a wrong answer fails its case, and counts as failed" 1 \
+    "^FAILED: $engine, [^,]+, 17 5$" '^  rows: expected .*spettano 3.*, shown .*spettano 4' \
+    "^$engine: 0 passed, [1-9][0-9]* failed, 0 not in this engine" -- \
+    page_check '^17 5$' "$scratch/wrong-answer.zip"
+
+faulty focus-lost gettoni.html "<head>" '<head><script>
+addEventListener("click", (event) => { if (event.target.id === "fine") document.activeElement.blur(); });
+</script>'
+holds "the focus lost in the middle of a case fails it there" 1 \
+    "^FAILED: $engine, [^,]+, the end-of-input button$" '^  midway, focus: expected "riga", shown "BODY"' -- \
+    page_check '^the end-of-input button$' "$scratch/focus-lost.zip"
+
+# A server elsewhere on the loopback, which the page must not reach, on
+# the port that it picks and says.
+need python3 python3
+mkdir "$scratch/elsewhere"
+echo "not the page's" >"$scratch/elsewhere/fuori.png"
+mkfifo "$scratch/served"
+python3 -u -m http.server --bind 127.0.0.1 --directory "$scratch/elsewhere" 0 >"$scratch/served" 2>/dev/null &
+at_exit "kill $! 2>/dev/null || true"
+exec 4<"$scratch/served"
+read -r serving <&4 || fail "the server elsewhere did not start"
+port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' <<<"$serving")
+elsewhere=http://127.0.0.1:$port/fuori.png
+
+# WebKit reports an error thrown in a page from a file as "Script error.",
+# with no message.
+faulty page-error gettoni.html "default-src 'none';" "default-src 'none'; img-src *;" "<head>" "<head><script>
+console.info('un messaggio della pagina');
+setTimeout(() => { throw new Error('un errore della pagina'); });
+addEventListener('DOMContentLoaded', () => document.body.append(Object.assign(new Image(), { src: '$elsewhere', alt: '' })));
+</script>"
+holds "a page error, a console message and a request that leaves the page each fail the case" 1 \
+    "^FAILED: $engine, [^,]+, 17 5$" '^  console [a-z]+: un messaggio della pagina' \
+    '^  page error: (.*un errore della pagina|Script error\.)' "^  request: $elsewhere" -- \
+    page_check '^17 5$' "$scratch/page-error.zip"
+
+# The old version's cache under a name that the new version does not know
+# for its own.
+faulty stale-cache sito/service-worker.js 'const kept = prefix + version;' 'const kept = "gettoni";'
+holds "an old version's cache left behind fails the site" 1 \
+    "^FAILED: $engine, the site" '^  at the visit after a new version was served: .*"gettoni"' -- \
+    page_check "" "$scratch/stale-cache.zip" site
+
+# The zip as it is: a case that the driver can play is played.
+patterns=()
+for case in "17 5" "text through an input method" "typing from the first paint"; do
+    if [ -n "${absent[$engine]}" ] && grep -Eqx "${absent[$engine]}" <<<"$case"; then
+        patterns+=("^not in this engine: $engine, [^,]+, $case$")
+    else
+        patterns+=("^ok: $engine, [^,]+, $case$")
+    fi
+done
+holds "the zip as it is passes, with every case that the engine can play played" 0 "${patterns[@]}" -- \
+    page_check "^(17 5|$capable)$" "$zip"
+
+# A driver with nothing on its PATH but a shell.
+unzip -q -j "$zip" '*/gettoni.html' -d "$scratch"
+mkdir "$scratch/bare"
+ln -s "$(command -v sh)" "$scratch/bare/sh"
+driver=("$(command -v node)" "$web/test-$engine.mjs" "$modules" "$scratch/gettoni.html" "$texts" "$scratch/shots")
+holds "under CI, a missing browser fails" 1 '^FAILED: .* is missing' -- env PATH="$scratch/bare" CI=true "${driver[@]}"
+holds "elsewhere, a missing browser skips" 77 '^skipped: .* is missing' -- env -u CI PATH="$scratch/bare" "${driver[@]}"
+
+((wrong == 0)) || fail "the $engine page checks do not fail as they should"
