@@ -54,11 +54,13 @@ export async function launchChromium(modules, profile) {
 
 // `python3 -m http.server` on the loopback, serving `directory`, on `port` or
 // on a free one; resolves once it listens, to its port and a stop() that
-// resolves once it has ended.
+// resolves once it has ended. It ends with the driver too, on any path.
 export function serve(directory, port = 0) {
   const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", directory, String(port)],
     { stdio: ["ignore", "pipe", "ignore"] });
-  const ended = new Promise((resolve) => server.on("exit", resolve));
+  const stopWithDriver = () => server.kill();
+  process.on("exit", stopWithDriver);
+  const ended = new Promise((resolve) => server.on("exit", resolve)).finally(() => process.off("exit", stopWithDriver));
   return new Promise((resolve, reject) => {
     let said = "";
     server.stdout.on("data", (chunk) => {
@@ -334,7 +336,7 @@ export async function run(engine, modes, open, table, texts, screenshotPath) {
       // the case and ends its steps.
       for (const step of c.steps) {
         const problem = await play(page, step).catch((error) =>
-          `${JSON.stringify(step)} could not be played: ${error.message.split("\n")[0]}`);
+          `${JSON.stringify(step)} could not be played: ${error.message.trim().split("\n")[0] || error.name}`);
         if (typeof problem === "string") {
           wrong.push(problem);
           break;

@@ -171,8 +171,9 @@ export async function checkSite(engine, open, { root, texts, table }) {
   let server = await serve(root);
   let silent = null;
   const address = `http://127.0.0.1:${server.port}/${folder}/`;
-  const page = await open("as served", { address });
+  let page = null;
   try {
+    page = await open("as served", { address });
     await check("first visit", page);
     const named = await page.evaluate(namedInHead);
     wrong.push(...(await checkInstallable(address, named)));
@@ -189,6 +190,7 @@ export async function checkSite(engine, open, { root, texts, table }) {
     await server.stop();
     if (page.offline) await page.offline(true);
     const away = page.offline ? "with the network gone and the server stopped" : "with the server stopped";
+    stage = away;
     await page.reload();
     await check(away, page);
     const missing = await page.evaluate(
@@ -196,17 +198,20 @@ export async function checkSite(engine, open, { root, texts, table }) {
       [named.manifest, ...named.icons]);
     for (const url of missing.filter(Boolean)) wrong.push(`${away}, ${url} is not kept`);
     for (const [name, at] of [["index.html", `${address}index.html`], ["a query", `${address}?classe=3B`]]) {
+      stage = `${away}, at ${name}`;
       await page.visit(at);
-      await check(`${away}, at ${name}`, page);
+      await check(stage, page);
     }
     if (page.offline) await page.offline(false);
     silent = await silentServer(server.port);
+    stage = "on a network that takes connections and never answers";
     await page.visit(address);
-    await check("on a network that takes connections and never answers", page);
+    await check(stage, page);
     await silent.stop();
     silent = null;
 
     server = await serve(next, server.port);
+    stage = "the visit after a new version was served";
     await page.reload();
     await until(page, (state) => state.active === "activated" &&
       state.caches?.length === others.length + 1 && others.every((name) => state.caches.includes(name)) &&
@@ -241,9 +246,9 @@ export async function checkSite(engine, open, { root, texts, table }) {
     wrong.push(...(await page.problems()));
   } catch (error) {
     // A page that no longer loads ends the check there.
-    wrong.push(`after "${stage}": ${error.message.split("\n")[0]}`);
+    wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
   } finally {
-    await page.close();
+    await page?.close();
     await silent?.stop();
     await server.stop();
   }
