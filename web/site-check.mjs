@@ -87,7 +87,8 @@ const pngSize = (bytes) =>
 // the sizes they claim, with a 192 and a 512 px one for any use and one
 // that a launcher may mask; the page's apple-touch-icon, of Apple's 180 px;
 // and the page's policy, which may let it reach nothing beyond its own
-// folder. `named` are the addresses that the page's head names.
+// folder. `named` are the addresses that the page's head names. Resolves
+// to what is wrong, and to the addresses of the manifest and of every icon.
 async function checkInstallable(address, named) {
   const wrong = [];
   const get = async (url) => Buffer.from(await (await fetch(url)).arrayBuffer());
@@ -97,6 +98,7 @@ async function checkInstallable(address, named) {
     if (resolved !== address) wrong.push(`the manifest's ${key} is ${resolved}, not the site's ${address}`);
   }
   const icons = manifest.icons ?? [];
+  const needed = [named.manifest, ...named.icons, ...icons.map((icon) => new URL(icon.src, named.manifest).href)];
   for (const icon of icons) {
     const size = pngSize(await get(new URL(icon.src, named.manifest)));
     if (size?.join("x") !== icon.sizes) wrong.push(`the icon ${icon.src} is ${size?.join("x") ?? "no PNG"}, not ${icon.sizes}`);
@@ -118,7 +120,7 @@ async function checkInstallable(address, named) {
     const beyond = sources.filter((source) => !keywords.test(source));
     if (beyond.length) wrong.push(`the policy's ${name} lets the page reach ${beyond.join(" ")}`);
   }
-  return wrong;
+  return { wrong, needed: [...new Set(needed)] };
 }
 
 // Run in the page: the addresses of the manifest and of the icons that its
@@ -175,8 +177,8 @@ export async function checkSite(engine, open, { root, texts, table }) {
   try {
     page = await open("as served", { address });
     await check("first visit", page);
-    const named = await page.evaluate(namedInHead);
-    wrong.push(...(await checkInstallable(address, named)));
+    const installable = await checkInstallable(address, await page.evaluate(namedInHead));
+    wrong.push(...installable.wrong);
     const first = await until(page, (state) => state.active === "activated" && state.caches?.length === 1,
       "after the first visit");
     await page.reload();
@@ -195,7 +197,7 @@ export async function checkSite(engine, open, { root, texts, table }) {
     await check(away, page);
     const missing = await page.evaluate(
       (addresses) => Promise.all(addresses.map(async (url) => ((await caches.match(url)) ? null : url))),
-      [named.manifest, ...named.icons]);
+      installable.needed);
     for (const url of missing.filter(Boolean)) wrong.push(`${away}, ${url} is not kept`);
     for (const [name, at] of [["index.html", `${address}index.html`], ["a query", `${address}?classe=3B`]]) {
       stage = `${away}, at ${name}`;
