@@ -72,12 +72,16 @@ faulty() {
 }
 page_check() { GETTONI_PAGE_CASES=$1 bash "$web/check-page.sh" "$engine" "$2" "$modules" "$texts" "$scratch/shots" "${@:3}"; }
 
-faulty wrong-answer gettoni.html "<head>" '<head><script>{
+# The share of 17 5 as the program writes it, and a wrong one.
+share=$(node -p 'JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).share_line_17_5.trim()' "$texts")
+wrong_share=${share/3/4}
+[ "$wrong_share" != "$share" ] || fail "the share of 17 5 in $texts holds no 3"
+faulty wrong-answer gettoni.html "<head>" "<head><script>{
   const decode = TextDecoder.prototype.decode;
-  TextDecoder.prototype.decode = function (...words) { return decode.apply(this, words).replace("spettano 3", "spettano 4"); };
-}</script>'
+  TextDecoder.prototype.decode = function (...words) { return decode.apply(this, words).replace('$share', '$wrong_share'); };
+}</script>"
 holds "a wrong answer fails its case, and counts as failed" 1 \
-    "^FAILED: $engine, [^,]+, 17 5$" '^  rows: expected .*spettano 3.*, shown .*spettano 4' \
+    "^FAILED: $engine, [^,]+, 17 5$" "^  rows: expected .*$share.*, shown .*$wrong_share" \
     "^$engine: 0 passed, [1-9][0-9]* failed, 0 not in this engine" -- \
     page_check '^17 5$' "$scratch/wrong-answer.zip"
 
