@@ -494,10 +494,17 @@ TEST(Documents, ScreenshotShowsTodaysPage)
     const std::string shot = read_file(GETTONI_SOURCE_DIR "/web/screenshot.png");
     const std::string key = std::string("tEXtgettoni-page") + '\0';
     const std::size_t at = shot.find(key);
-    ASSERT_NE(at, std::string::npos) << "web/screenshot.png does not say which page it shows";
+    ASSERT_TRUE(at != std::string::npos && at >= 4)
+        << "web/screenshot.png does not say which page it shows";
+    // The chunk's text alone, by the length before it: the checksum after
+    // it may read as letters.
+    std::size_t length = 0;
+    for (std::size_t i = at - 4; i < at; ++i) {
+        length = length * 256 + static_cast<unsigned char>(shot[i]);
+    }
     std::smatch recorded;
-    const std::string text = shot.substr(at + key.size(), 1000);
-    ASSERT_TRUE(std::regex_search(text, recorded, std::regex("^([0-9a-f]{64}) ([a-z/. ]+[a-z])")))
+    const std::string text = shot.substr(at + key.size(), length - (key.size() - 4));
+    ASSERT_TRUE(std::regex_match(text, recorded, std::regex("([0-9a-f]{64}) ([a-z/. ]+[a-z])")))
         << "web/screenshot.png does not name the files that make what it shows";
     Process sha256sum(
         {"sh", "-c", "cd '" GETTONI_SOURCE_DIR "' && cat " + recorded[2].str() + " | sha256sum"});

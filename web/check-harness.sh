@@ -54,9 +54,17 @@ holds() {
     sed 's/^/  | /' <<<"$said"
 }
 
-# faulty NAME FILE TEXT REPLACEMENT...: a copy of the zip, $scratch/NAME.zip,
-# with the first of each TEXT in FILE, a path in the zip's folder, replaced.
+# faulty [--digests] NAME FILE TEXT REPLACEMENT...: a copy of the zip,
+# $scratch/NAME.zip, with the first of each TEXT in FILE, a path in the
+# zip's folder, replaced; with --digests, the page's policy then names its
+# scripts as they now are, as a build would. A script put before the
+# policy, first in the head, runs without.
 faulty() {
+    local digests=false
+    if [ "$1" = --digests ]; then
+        digests=true
+        shift
+    fi
     local copy=$scratch/$1 file=$scratch/$1/$folder/$2 content
     shift 2
     mkdir "$copy"
@@ -68,6 +76,7 @@ faulty() {
         shift 2
     done
     printf '%s\n' "$content" >"$file"
+    if $digests; then node "$web/page/policy.mjs" "$file"; fi
     (cd "$copy" && zip -qr "../$(basename "$copy").zip" "$folder")
 }
 page_check() { GETTONI_PAGE_CASES=$1 bash "$web/check-page.sh" "$engine" "$2" "$modules" "$texts" "$scratch/shots" "${@:3}"; }
@@ -123,6 +132,36 @@ faulty stale-cache sito/service-worker.js 'const kept = prefix + version;' 'cons
 holds "an old version's cache left behind fails the site" 1 \
     "^FAILED: $engine, the site" '^  at the visit after a new version was served: .*"gettoni"' -- \
     page_check "" "$scratch/stale-cache.zip" site
+
+# The page's policy: an inline script changed after its digest was taken,
+# which the browser refuses; inline scripts let run again; and what the page
+# shows before the module runs not what the program writes.
+faulty stale-digest gettoni.html 'early.kept.push({ line: field.value });' 'early.kept.push({ line: field.value  });'
+holds "a script changed without its digest fails the page's policy and its cases" 1 \
+    "^FAILED: $engine, the page's policy and first text$" '^  1 inline scripts of the page are not named in its script-src$' \
+    "^FAILED: $engine, [^,]+, 17 5$" '^  console error: refused by the policy: script-src' -- \
+    page_check '^17 5$' "$scratch/stale-digest.zip"
+faulty unsafe-inline gettoni.html "content=\"default-src 'none'; script-src " "content=\"default-src 'none'; script-src 'unsafe-inline' "
+holds "inline scripts allowed fail the page's policy" 1 \
+    "^FAILED: $engine, the page's policy and first text$" "^  the policy's script-src allows 'unsafe-inline'$" -- \
+    page_check '^17 5$' "$scratch/unsafe-inline.zip"
+faulty wrong-first-text gettoni.html 'aria-label="Che cosa scrive il programma">Numero di gettoni' \
+    'aria-label="Che cosa scrive il programma">Numero di biglie'
+holds "a wrong text before the module runs fails the page" 1 \
+    "^FAILED: $engine, the page's policy and first text$" '^  the screen holds "Numero di biglie' -- \
+    page_check '^17 5$' "$scratch/wrong-first-text.zip"
+
+# The page sent in two parts: keys that the field took typed again, and
+# Enter let send the form.
+faulty --digests doubled-keys sito/index.html 'if (!(event.target instanceof HTMLInputElement)) early.kept.push(event);' \
+    'early.kept.push(event);'
+holds "keys typed into the field while the page arrives typed again fail the site" 1 \
+    "^FAILED: $engine, the site" '^  the page sent in two parts, with Enter once the page is whole: rows: .*shown .*17 517 5' -- \
+    page_check "" "$scratch/doubled-keys.zip" site
+faulty --digests form-sent sito/index.html 'addEventListener("submit", early.line);' ''
+holds "Enter that sends the form while the page arrives fails the site" 1 \
+    "^FAILED: $engine, the site" '^  the page sent in two parts, with Enter during the pause: ' -- \
+    page_check "" "$scratch/form-sent.zip" site
 
 # The zip as it is: a case that the driver can play is played.
 patterns=()

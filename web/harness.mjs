@@ -12,7 +12,9 @@
 
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { connect, createServer } from "node:net";
 import { join } from "node:path";
+import { policyFaults } from "./policy-check.mjs";
 
 // The program's texts, as the suite expects them (texts.json, which the
 // build writes beside the suite).
@@ -50,6 +52,58 @@ export async function launchChromium(modules, profile) {
       "--disable-component-update", "--disable-sync"],
   };
   return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
+}
+
+// Firefox ESR from PATH, headless, driven by puppeteer-core over WebDriver
+// BiDi, no browser downloaded.
+export async function launchFirefox(modules) {
+  const executablePath = onPath("firefox-esr");
+  if (!executablePath) skip("Firefox ESR (Debian package firefox-esr)");
+  const puppeteer = (await import(join(modules, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))).default;
+  return puppeteer.launch({ browser: "firefox", executablePath, headless: true });
+}
+
+// WebKitGTK's MiniBrowser, driven by selenium-webdriver through Debian's
+// WebKitWebDriver, on a free port of the loopback, on the display that
+// DISPLAY names: MiniBrowser has no headless mode. Back from a load once it
+// has ended: a script run while the page still loads can hang
+// WebKitWebDriver. Resolves to the session, selenium's Key and By, and
+// quit(), which ends the session and the driver; the driver ends with the
+// process too, on any path. Without a display the session request hangs
+// rather than failing, so a caller sets its limit() first.
+export async function launchWebKit(modules) {
+  const driverPath = onPath("WebKitWebDriver");
+  const browserPath = miniBrowser();
+  if (!driverPath || !browserPath) skip("WebKitWebDriver or MiniBrowser (Debian package webkit2gtk-driver)");
+  if (!process.env.DISPLAY) skip("a display (an Xvfb, Debian package xvfb)");
+  const selenium = await import(join(modules, "selenium-webdriver", "index.js"));
+  const { Builder, By, Key } = selenium.default ?? selenium;
+  const port = await new Promise((resolve) => {
+    const server = createServer().listen(0, "127.0.0.1", () => {
+      const { port: free } = server.address();
+      server.close(() => resolve(free));
+    });
+  });
+  const service = spawn(driverPath, [`--port=${port}`, "--host=127.0.0.1"], { stdio: "ignore" });
+  const stopWithProcess = () => service.kill();
+  process.on("exit", stopWithProcess);
+  const listening = () =>
+    new Promise((resolve) => {
+      const socket = connect(port, "127.0.0.1", () => socket.end(() => resolve(true)));
+      socket.on("error", () => resolve(false));
+    });
+  while (!(await listening())) await new Promise((resolve) => setTimeout(resolve, 50));
+  const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+    browserName: "MiniBrowser",
+    "webkitgtk:browserOptions": { binary: browserPath, args: ["--automation"] },
+    pageLoadStrategy: "normal",
+  }).build();
+  const quit = async () => {
+    await driver.quit().catch(() => {});
+    service.kill();
+    process.off("exit", stopWithProcess);
+  };
+  return { driver, By, Key, quit };
 }
 
 // `python3 -m http.server` on the loopback, serving `directory`, on `port` or
@@ -177,6 +231,11 @@ export const readPage = () => {
   };
 };
 
+// In the page, before its own script, in every engine: what its policy
+// refused, as a console message, which every driver reports.
+export const reportRefusals = `addEventListener("securitypolicyviolation", (event) =>
+  console.error("refused by the policy: " + event.effectiveDirective + " " + event.blockedURI));`;
+
 // Whether a request leaves the page: a data: URL is part of it.
 export const leavesThePage = (requested, page) => !requested.startsWith(page) && !requested.startsWith("data:");
 
@@ -287,7 +346,8 @@ export function differences(shown, expected) {
 // Plays every case in every mode. `open(mode, { width, height, script,
 // whileLoading, slowdown })` loads the page, with `script` run in it before
 // its own, plays `whileLoading(page)` as soon as it has begun to load
-// where `open.playsWhileLoading`, and resolves to a page with
+// where `open.playsWhileLoading` holds "file" (or, for a page from an
+// address, "served"), and resolves to a page with
 // evaluate(fn, arg), type(text), press(key), insertText(text), paste(text),
 // click(id), resize(width, height), screenshot(path, whole), problems()
 // and close(); and, where the engine can, compose(text) and copied(), the
@@ -304,7 +364,7 @@ export async function run(engine, modes, open, table, texts, screenshotPath) {
   for (const mode of modes) {
     for (const c of chosen) {
       const label = `${engine}, ${mode}, ${c.name}`;
-      if (c.whileLoading && !open.playsWhileLoading) {
+      if (c.whileLoading && !open.playsWhileLoading?.includes("file")) {
         console.log(`not in this engine: ${label}`);
         absent += 1;
         continue;
@@ -445,7 +505,8 @@ export function limit(seconds, cleanUp) {
 //   NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR paste-benchmark ANSWER_MS LONGEST_TURN_MS LINES...
 //   NODE_MODULES ZIP_FOLDER TEXTS_JSON SCREENSHOT_DIR site
 //
-// the cases of page-cases.mjs in every mode of the engine, then the
+// the page's policy (policy-check.mjs) and what it shows before the module
+// runs, the cases of page-cases.mjs in every mode of the engine, then the
 // accessibility check on a page of its own; or bench/paste.mjs; or
 // site-check.mjs, on the folder of an unpacked zip, with a page that
 // open(mode, { address }) loads from that address and that also has
@@ -467,8 +528,18 @@ export async function finish(engine, open, words, { timer, cleanUp }) {
       const { benchPaste } = await import("../bench/paste.mjs");
       failures += await benchPaste(engine, open, engineModes, { answerTarget, turnTarget, counts });
     } else {
+      const html = readFileSync(words[1], "utf8");
+      const texts = readTexts(textsPath);
+      // What the page shows before the module runs is what the program
+      // writes first.
+      const recorded = html.match(/<div id="schermo"[^>]*>([^<]*)<\/div>/)?.[1];
+      const fileFaults = [...policyFaults(html),
+        ...(recorded === texts.prompt ? [] : [`the screen holds ${JSON.stringify(recorded)} before the module runs`])];
+      console.log(`${fileFaults.length === 0 ? "ok" : "FAILED"}: ${engine}, the page's policy and first text`);
+      for (const line of fileFaults) console.log(`  ${line}`);
+      failures += fileFaults.length === 0 ? 0 : 1;
       const table = await import("./page-cases.mjs");
-      failures += await run(engine, engineModes, open, table, readTexts(textsPath),
+      failures += await run(engine, engineModes, open, table, texts,
         (mode, name) => join(screenshots, `screenshot-${engine}-${mode}-${name}.png`));
       const page = await open(engineModes[0], {});
       failures += await checkAccessibility(engine, page, modules);

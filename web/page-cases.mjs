@@ -63,7 +63,7 @@ export function cases(texts) {
     { name: "the end-of-input button", steps: ["17", { click: "fine" }, { expect: { focus: "riga", fieldPlaced: true } },
       { click: "fine" }],
       screen: [`${prompt} 17${texts.not_two_integers}`], status: withError(1), red: texts.not_two_integers },
-    { name: "lines typed while the module is still loading", before: "heldModule", start: { rows: [], focusWhenParsed: "riga" },
+    { name: "lines typed while the module is still loading", before: "heldModule", start: { focusWhenParsed: "riga" },
       steps: ["17", "Enter", "5", "Enter", { release: "module" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
     { name: "text with no key events", steps: [{ insert: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "text through an input method", needs: "compose", steps: [{ compose: "17 5" }, "Enter"], ...ok("17 5") },
@@ -101,10 +101,15 @@ export function cases(texts) {
       screen: [], status: cannotStart, buttons: "", focus: "BODY" },
     { name: "Ctrl+C stops the program", steps: ["17", "Control+C"], screen: [`${prompt} 17^C`], status: stopped },
     { name: "the end of the input typed while the module is still loading", before: "heldModule",
-      start: { rows: [], focusWhenParsed: "riga" }, steps: ["17 5", "Control+D", "Control+D", { release: "module" }],
+      start: { focusWhenParsed: "riga" }, steps: ["17 5", "Control+D", "Control+D", { release: "module" }],
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
-    { name: "Ctrl+C while the module is still loading", before: "heldModule", start: { rows: [], focusWhenParsed: "riga" },
-      steps: ["17", "Control+C", { release: "module" }], screen: ["17^C"], status: stopped },
+    { name: "Ctrl+C while the module is still loading", before: "heldModule", start: { focusWhenParsed: "riga" },
+      steps: ["17", "Control+C", { release: "module" }], screen: [`${prompt} 17^C`], status: stopped },
+    // What the page shows before the module runs, which the build recorded,
+    // is replaced by what the program writes where the two differ.
+    ...[["a wrong recording of what the program writes first", "wrongRecording"],
+      ["a recording of more than the program writes first", "longRecording"]].map(([name, script]) => ({
+      name, before: script, steps: ["17 5", "Enter"], ...ok("17 5") })),
     // Kept from the browser (a bookmark, a copy) during a run, and given
     // back to it once the run has ended.
     { name: "Ctrl+D and Ctrl+C belong to the run while it goes", before: "shortcuts",
@@ -171,6 +176,15 @@ export function cases(texts) {
   ];
 }
 
+// A script that changes the screen's first text, as soon as the page has
+// been read up to the end of the screen, with `change` of its `node`.
+const changedRecording = (change) => `new MutationObserver((changes, observer) => {
+    const node = document.getElementById("cursore")?.previousSibling?.firstChild;
+    if (!node) return;
+    observer.disconnect();
+    node.data = ${change};
+  }).observe(document, { childList: true, subtree: true });`;
+
 // Scripts that a case runs in the page before the page's own.
 export const before = {
   // A module that compiles only when the case lets it, as on a slow device,
@@ -212,6 +226,10 @@ export const before = {
     observer.disconnect();
     for (const key of ["1", "7", " ", "5", "Enter"]) document.body.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
   }).observe(document, { childList: true, subtree: true });`,
+  // The recording of what the program writes first, changed as the page
+  // is read: its text, or a line more.
+  wrongRecording: changedRecording("node.data.replace('gettoni', 'biglie')"),
+  longRecording: changedRecording("node.data + 'Ancora una riga\\n'"),
   // A browser that cannot compile the module.
   uncompilable: "WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('not in this browser'));",
 };

@@ -16,10 +16,12 @@
 
 import { execFileSync } from "node:child_process";
 import { cpSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { createServer as createHttpServer } from "node:http";
 import { createServer } from "node:net";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { differences, play, readUntil, serve } from "./harness.mjs";
+import { policyFaults } from "./policy-check.mjs";
 
 // The site's folder in the zip's, and what makes it.
 const folder = "sito";
@@ -77,6 +79,54 @@ function silentServer(port) {
   });
 }
 
+// A server of `directory` on a free port of the loopback that sends the
+// site's page in two parts, as a slow network does: all up to the end of
+// the form, and the rest once release() is called. Resolves once it
+// listens, to its port, release() and a stop() that resolves once it has
+// ended.
+function twoPartServer(directory) {
+  const types = { ".html": "text/html; charset=utf-8", ".webmanifest": "application/manifest+json",
+    ".js": "text/javascript", ".png": "image/png" };
+  let release;
+  const released = new Promise((resolve) => {
+    release = resolve;
+  });
+  const server = createHttpServer(async (request, answer) => {
+    const path = new URL(request.url, "http://localhost").pathname.replace(/\/$/, "/index.html");
+    let content;
+    try {
+      content = readFileSync(join(directory, decodeURIComponent(path)));
+    } catch {
+      answer.writeHead(404).end();
+      return;
+    }
+    answer.writeHead(200, { "Content-Type": types[path.slice(path.lastIndexOf("."))] ?? "application/octet-stream" });
+    if (path !== `/${folder}/index.html`) {
+      answer.end(content);
+      return;
+    }
+    const cut = content.indexOf("</form>") + "</form>".length;
+    answer.write(content.subarray(0, cut));
+    await released;
+    answer.end(content.subarray(cut));
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () =>
+      resolve({
+        port: server.address().port,
+        release,
+        stop: () =>
+          new Promise((closed) => {
+            release();
+            server.closeAllConnections();
+            server.close(closed);
+          }),
+      }),
+    );
+  });
+}
+
 // The width and height of a PNG, from its header, or null.
 const pngSize = (bytes) =>
   bytes.length >= 24 && bytes.toString("latin1", 12, 16) === "IHDR" ? [bytes.readUInt32BE(16), bytes.readUInt32BE(20)] : null;
@@ -86,8 +136,8 @@ const pngSize = (bytes) =>
 // site's own folder, and not the whole host; its icons, which must be of
 // the sizes they claim, with a 192 and a 512 px one for any use and one
 // that a launcher may mask; the page's apple-touch-icon, of Apple's 180 px;
-// and the page's policy, which may let it reach nothing beyond its own
-// folder. `named` are the addresses that the page's head names. Resolves
+// and the page's policy, as policy-check.mjs reads it. `named` are the
+// addresses that the page's head names. Resolves
 // to what is wrong, and to the addresses of the manifest and of every icon.
 async function checkInstallable(address, named) {
   const wrong = [];
@@ -111,25 +161,16 @@ async function checkInstallable(address, named) {
   }
   if (!named.appleTouchIcon) wrong.push("the page names no apple-touch-icon");
   else if (pngSize(await get(named.appleTouchIcon))?.join("x") !== "180x180") wrong.push("the apple-touch-icon is not 180 by 180 px");
-  const keywords = /^('none'|'self'|'unsafe-inline'|'wasm-unsafe-eval'|'sha(256|384|512)-[A-Za-z0-9+/=]+')$/;
-  const directives = named.policy.split(";").map((directive) => directive.trim().split(/\s+/)).filter(([name]) => name);
-  if (!directives.some(([name, ...sources]) => name === "default-src" && sources.join(" ") === "'none'")) {
-    wrong.push(`the policy "${named.policy}" does not refuse by default`);
-  }
-  for (const [name, ...sources] of directives) {
-    const beyond = sources.filter((source) => !keywords.test(source));
-    if (beyond.length) wrong.push(`the policy's ${name} lets the page reach ${beyond.join(" ")}`);
-  }
+  wrong.push(...policyFaults((await get(address)).toString("utf8")));
   return { wrong, needed: [...new Set(needed)] };
 }
 
 // Run in the page: the addresses of the manifest and of the icons that its
-// head names, and its policy.
+// head names.
 const namedInHead = () => ({
   manifest: document.querySelector('link[rel="manifest"]')?.href,
   appleTouchIcon: document.querySelector('link[rel="apple-touch-icon"]')?.href,
   icons: [...document.querySelectorAll('link[rel="icon"], link[rel="apple-touch-icon"]')].map((link) => link.href),
-  policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? "",
 });
 
 export async function checkSite(engine, open, { root, texts, table }) {
@@ -253,6 +294,46 @@ export async function checkSite(engine, open, { root, texts, table }) {
     await page?.close();
     await silent?.stop();
     await server.stop();
+  }
+  // The page sent in two parts, with a pause after the form, where the
+  // pupil taps the field that is there and types, with Enter during the
+  // pause or once the page is whole: each key reaches the program once,
+  // and the page stays where it is. Each on a server, and so an origin, of
+  // its own, where no service worker has kept the page whole.
+  for (const enterDuring of [true, false]) {
+    stage = `the page sent in two parts, with Enter ${enterDuring ? "during the pause" : "once the page is whole"}`;
+    if (!open.playsWhileLoading?.includes("served")) {
+      console.log(`  not in this engine: ${stage}`);
+      continue;
+    }
+    const halves = await twoPartServer(root);
+    const halfAddress = `http://127.0.0.1:${halves.port}/${folder}/`;
+    let halfPage = null;
+    try {
+      halfPage = await open("as served", {
+        address: halfAddress,
+        whileLoading: async (loading) => {
+          // Laid out, as WebKit times no paint of a page in a frame that
+          // still loads.
+          const formShown = () => document.getElementById("riga")?.getClientRects().length > 0;
+          while (!(await loading.evaluate(formShown).catch(() => false)));
+          for (const step of [{ click: "riga" }, "17 5", ...(enterDuring ? ["Enter"] : [])]) await play(loading, step);
+          halves.release();
+        },
+      });
+      if (!enterDuring) await play(halfPage, "Enter");
+      const shown = await readUntil(halfPage, (reading) => differences(reading, answered).length === 0);
+      wrong.push(...differences(shown, answered).map((line) => `${stage}: ${line}`));
+      const at = await halfPage.evaluate(() => location.href);
+      if (at !== halfAddress) wrong.push(`${stage}: the page went from ${halfAddress} to ${at}`);
+      wrong.push(...(await halfPage.problems()));
+      ran += 1;
+    } catch (error) {
+      wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
+    } finally {
+      await halfPage?.close();
+      await halves.stop();
+    }
   }
   console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${engine}, the site (${ran} dialogues)`);
   for (const line of wrong) console.log(`  ${line}`);

@@ -14,7 +14,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { finish, launchChromium, limit, watch } from "./harness.mjs";
+import { finish, launchChromium, limit, reportRefusals, watch } from "./harness.mjs";
 
 const words = process.argv.slice(2);
 const [modules, pagePath, , , task] = words;
@@ -36,7 +36,7 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
   const protocol = await context.newCDPSession(page);
   if (slowdown) await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
   const problems = watch(page, address);
-  await page.addInitScript(script);
+  await page.addInitScript(`${reportRefusals}\n${script}`);
   const driven = {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     inject: (source) => page.evaluate(source),
@@ -75,6 +75,6 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
   }
   return driven;
 }
-open.playsWhileLoading = true;
+open.playsWhileLoading = ["file", "served"];
 
 await finish("chromium", open, words, { timer, cleanUp });

@@ -9,18 +9,13 @@
 //
 // as harness.mjs's finish() says.
 
-import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { finish, limit, onPath, pasteThroughTheClipboard, skip, watch } from "./harness.mjs";
+import { finish, launchFirefox, limit, pasteThroughTheClipboard, reportRefusals, watch } from "./harness.mjs";
 
 const words = process.argv.slice(2);
 const [modules, pagePath] = words;
-const executablePath = onPath("firefox-esr");
-if (!executablePath) skip("Firefox ESR (Debian package firefox-esr)");
-
-const puppeteer = (await import(join(modules, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))).default;
 const url = pathToFileURL(pagePath).href;
-const browser = await puppeteer.launch({ browser: "firefox", executablePath, headless: true });
+const browser = await launchFirefox(modules);
 const timer = limit(900, () => browser.close());
 
 async function open(mode, { width = 1000, height = 800, script = "", whileLoading, address = url }) {
@@ -28,7 +23,7 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
   await page.setViewport({ width, height });
   // puppeteer calls a warning "warn", and every message counts anyway.
   const problems = watch(page, address);
-  await page.evaluateOnNewDocument(script);
+  await page.evaluateOnNewDocument(`${reportRefusals}\n${script}`);
   const driven = {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     inject: (source) => page.evaluate(source),
@@ -59,6 +54,6 @@ async function open(mode, { width = 1000, height = 800, script = "", whileLoadin
   await loading;
   return driven;
 }
-open.playsWhileLoading = true;
+open.playsWhileLoading = ["file", "served"];
 
 await finish("firefox", open, words, { timer, cleanUp: () => browser.close() });

@@ -14,20 +14,14 @@
 //
 // as harness.mjs's finish() says.
 
-import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { finish, leavesThePage, limit, miniBrowser, onPath, pasteThroughTheClipboard, skip } from "./harness.mjs";
+import { finish, launchWebKit, leavesThePage, limit, pasteThroughTheClipboard, reportRefusals } from "./harness.mjs";
 
 const words = process.argv.slice(2);
 const [modules, pagePath] = words;
-const driverPath = onPath("WebKitWebDriver");
-const browserPath = miniBrowser();
-if (!driverPath || !browserPath) skip("WebKitWebDriver or MiniBrowser (Debian package webkit2gtk-driver)");
-if (!process.env.DISPLAY) skip("a display (an Xvfb, Debian package xvfb)");
 
 const hook = `<script>
 window.__problems = [];
@@ -37,55 +31,30 @@ for (const kind of ["log", "info", "warn", "error", "debug"]) {
 }
 addEventListener("error", (event) => window.__problems.push("page error: " + event.message));
 addEventListener("unhandledrejection", (event) => window.__problems.push("page error: " + event.reason));
+${reportRefusals}
 </script>`;
-const scratch = mkdtempSync(join(tmpdir(), "gettoni-webkit-"));
+let webkit = null;
+let scratch = null;
+const cleanUp = async () => {
+  await webkit?.quit();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+};
+const timer = limit(900, cleanUp);
+webkit = await launchWebKit(modules);
+const { driver, By, Key } = webkit;
+scratch = mkdtempSync(join(tmpdir(), "gettoni-webkit-"));
 // A copy of the page for each script that runs before its own, by name.
 const copies = new Map();
 const copy = (script) => {
   if (!copies.has(script)) {
     const original = readFileSync(pagePath, "utf8");
     const name = `gettoni-${copies.size}.html`;
+    // Before the page's policy, which holds only for what follows it.
     writeFileSync(join(scratch, name), original.replace("<head>", () => `<head>\n${hook}<script>${script}</script>`));
     copies.set(script, name);
   }
   return copies.get(script);
 };
-
-const selenium = await import(join(modules, "selenium-webdriver", "index.js"));
-const { Builder, By, Key } = selenium.default ?? selenium;
-
-// The driver, on a free port of this machine's loopback.
-const port = await new Promise((resolve) => {
-  const server = createServer().listen(0, "127.0.0.1", () => {
-    const { port: free } = server.address();
-    server.close(() => resolve(free));
-  });
-});
-const service = spawn(driverPath, [`--port=${port}`, "--host=127.0.0.1"], { stdio: "ignore" });
-// Whether the driver takes connections yet.
-const listening = () =>
-  new Promise((resolve) => {
-    const socket = connect(port, "127.0.0.1", () => socket.end(() => resolve(true)));
-    socket.on("error", () => resolve(false));
-  });
-let driver = null;
-const cleanUp = async () => {
-  await driver?.quit().catch(() => {});
-  service.kill();
-  rmSync(scratch, { recursive: true, force: true });
-};
-// Without a display the session request hangs rather than failing.
-const timer = limit(900, cleanUp);
-
-while (!(await listening())) await new Promise((resolve) => setTimeout(resolve, 50));
-driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-  browserName: "MiniBrowser",
-  "webkitgtk:browserOptions": { binary: browserPath, args: ["--automation"] },
-  // Back from a load once it has ended: a script run while the page still
-  // loads can hang WebKitWebDriver. The case that types early holds its
-  // module back until it has typed.
-  pageLoadStrategy: "normal",
-}).build();
 
 const named = { Enter: Key.ENTER, Space: Key.SPACE, Backspace: Key.BACK_SPACE, Home: Key.HOME, End: Key.END,
   ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, Tab: Key.TAB, Control: Key.CONTROL, Shift: Key.SHIFT,
@@ -113,10 +82,18 @@ await driver.manage().window().setRect({ width: 1000, height: 800 });
 await driver.manage().setTimeouts({ pageLoad: 60000 });
 const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
 
-// A page from an address is loaded as it is, with no hook.
-async function open(mode, { width = 1000, height = 800, script = "", address }) {
+// Run in the page around a frame: `fn`, a function's source, run with the
+// frame's window for its globals, as if it ran in the frame.
+const inTheFrame = (fn) => `with (document.querySelector("iframe").contentWindow) { return (${fn})(arguments[0]); }`;
+
+// A page from an address is loaded as it is, with no hook. One that is
+// played while it loads is loaded in a frame of a page of its own origin,
+// any address that its server does not have, which reaches into the frame
+// while it loads, as WebKitWebDriver's commands in a page wait for its
+// load.
+async function open(mode, { width = 1000, height = 800, script = "", address, whileLoading }) {
   const name = address ?? copy(script);
-  const inFrame = width !== 1000 || height !== 800;
+  const inFrame = width !== 1000 || height !== 800 || whileLoading !== undefined;
   const page = address ?? pathToFileURL(join(scratch, name)).href;
   // A framed page's field takes the focus from a tap, which a window
   // without focus does not give it either.
@@ -131,8 +108,32 @@ async function open(mode, { width = 1000, height = 800, script = "", address }) 
     await driver.findElement(By.id("riga")).click();
     return driver.executeScript(() => document.hasFocus() && document.activeElement.id === "riga");
   };
-  let focused = await load();
-  for (let again = 0; again < 2 && !focused; ++again) focused = await load();
+  const loadPlayed = async () => {
+    await driver.switchTo().defaultContent();
+    await driver.get(new URL("/gettoni-cornice", address).href);
+    await driver.executeScript((source, frameWidth, frameHeight) => {
+      const frame = Object.assign(document.createElement("iframe"), { src: source, width: frameWidth, height: frameHeight });
+      frame.style.border = "0";
+      document.body.style.margin = "0";
+      document.body.replaceChildren(frame);
+    }, address, width, height);
+    await whileLoading({
+      evaluate: (fn, arg) => driver.executeScript(inTheFrame(fn), arg),
+      type: (text) => driver.actions().sendKeys(text).perform(),
+      press: (key) => driver.actions().sendKeys(named[key] ?? key).perform(),
+      click: (id) => driver.executeScript(inTheFrame(`() => document.getElementById(${JSON.stringify(id)}).focus()`)),
+    });
+    while (!(await driver.executeScript(inTheFrame(() => document.readyState === "complete")))) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    await driver.switchTo().frame(0);
+  };
+  if (whileLoading) {
+    await loadPlayed();
+  } else {
+    let focused = await load();
+    for (let again = 0; again < 2 && !focused; ++again) focused = await load();
+  }
   const driven = {
     evaluate: (fn, arg) => driver.executeScript(fn, arg),
     inject: (source) => driver.executeScript(source),
@@ -174,5 +175,7 @@ async function open(mode, { width = 1000, height = 800, script = "", address }) 
   };
   return driven;
 }
+
+open.playsWhileLoading = ["served"];
 
 await finish("webkit", open, words, { timer, cleanUp });

@@ -35,6 +35,7 @@ add_custom_command(OUTPUT gettoni.html
     "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" "${GETTONI_WASI_LIBC_COPYRIGHT}" gettoni.html
   DEPENDS "${web_modules}/.package-lock.json" gettoni-asyncify.wasm src/gettoni.cpp
     "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.js" "${page}/style.css"
+    "${page}/policy.mjs"
   VERBATIM)
 # The site: the same page, with what a school's static server needs to
 # serve it as an app that works without the network (web/page/site.mjs).
@@ -44,7 +45,7 @@ list(TRANSFORM site_files PREPEND "${PROJECT_BINARY_DIR}/sito/" OUTPUT_VARIABLE 
 add_custom_command(OUTPUT ${site_outputs}
   COMMAND "${GETTONI_NODE}" "${page}/site.mjs" gettoni.html ${PROJECT_VERSION} "${PROJECT_DESCRIPTION}"
     sito
-  DEPENDS gettoni.html "${page}/site.mjs" "${page}/service-worker.js"
+  DEPENDS gettoni.html "${page}/site.mjs" "${page}/service-worker.js" "${page}/policy.mjs"
   VERBATIM)
 add_custom_target(page ALL DEPENDS gettoni.html ${site_outputs})
 if(BUILD_TESTING)

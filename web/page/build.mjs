@@ -3,13 +3,17 @@
 
 // Makes gettoni.html, one file that works offline: the page's script,
 // bundled by esbuild, its styles, the module and the program's source, with
-// the licences of the code of others that the module holds.
+// the licences of the code of others that the module holds; what the
+// program writes before it first reads, which the page shows from its
+// first paint; and the policy that names the page's scripts and styles.
 //
 //   node build.mjs NODE_MODULES MODULE.wasm SOURCE.cpp WASI_LIBC_COPYRIGHT OUTPUT.html
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { withDigests } from "./policy.mjs";
+import { run } from "./wasi.js";
 
 const [modules, wasm, source, wasiLibcCopyright, html] = process.argv.slice(2);
 // A path, not a URL's, which would keep a blank or an accent escaped.
@@ -41,7 +45,28 @@ const notices = `<h3>wasi-libc</h3>
 <h3>libc++, libc++abi e compiler-rt di LLVM</h3>
 <p>Licenza Apache 2.0 con l'eccezione LLVM (<code>Apache-2.0 WITH LLVM-exception</code>), che non chiede di riportarne l'avviso in un programma compilato.</p>`;
 
+// What the program writes before its first read depends on nothing but the
+// module, so it is run here, through the page's own layer, up to that read,
+// and what it wrote is laid out as the page lays it out: standard error
+// in a span of its own. The page checks it against what the module writes
+// as it runs.
+const writes = [];
+await new Promise((resolve, reject) => {
+  const input = () => {
+    resolve();
+    return new Promise(() => {});
+  };
+  const output = (fd, bytes) => writes.push([fd, bytes]);
+  run(new WebAssembly.Module(readFileSync(wasm)), { input, output, useJspi: false }).then(resolve, reject);
+});
+const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
+const recorded = writes
+  .map(([fd, bytes]) => [fd, escaped(decoders[fd].decode(bytes, { stream: true }))])
+  .map(([fd, text]) => (fd === 2 && text !== "" ? `<span class="errore">${text}</span>` : text))
+  .join("");
+
 const parts = {
+  "/*RECORDED*/": recorded,
   "/*STYLE*/": style.code,
   "/*SOURCE*/": escaped(readFileSync(source, "utf8")),
   "/*NOTICES*/": notices,
@@ -53,4 +78,4 @@ let page = readFileSync(join(here, "index.html"), "utf8");
 for (const [mark, text] of Object.entries(parts)) {
   page = page.replace(mark, () => text);
 }
-writeFileSync(html, page);
+writeFileSync(html, withDigests(page));

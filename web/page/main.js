@@ -57,17 +57,56 @@ const refit = () => {
   requestAnimationFrame(fit);
 };
 
-const show = (text, kind) => {
+// What the program wrote on standard output is plain text, and on
+// standard error in red.
+const written = (fd, text) => {
+  if (fd !== 2) return document.createTextNode(text);
+  const span = document.createElement("span");
+  span.className = "errore";
+  span.textContent = text;
+  return span;
+};
+const show = (text, fd = 1) => {
   if (text === "") return;
-  if (kind) {
-    const span = document.createElement("span");
-    span.className = kind;
-    span.textContent = text;
-    screen.append(span);
-  } else {
-    screen.append(text);
-  }
+  screen.append(written(fd, text));
   refit();
+};
+
+// What the program writes before it first reads, which the build recorded
+// from the module and put on the screen, so that the prompt is there from
+// the first paint. The first run's writes are held against it: while they
+// agree with it, the screen stays as it is; once they differ, and at the
+// first read or the run's end, what the program wrote takes its place.
+// Each side is compared as one text, with a mark where the stream changes.
+const asText = (writes) => {
+  let text = "";
+  let lastFd = 0;
+  for (const [fd, part] of writes) {
+    if (part === "") continue;
+    text += (fd === lastFd ? "" : String.fromCharCode(fd)) + part;
+    lastFd = fd;
+  }
+  return text;
+};
+const recordedNodes = [...screen.childNodes];
+const recorded = asText(recordedNodes.map((node) => [node.nodeType === Node.TEXT_NODE ? 1 : 2, node.textContent]));
+// The first run's writes, until they are settled.
+let firstWrites = recordedNodes.length > 0 ? [] : null;
+const settleRecording = () => {
+  if (firstWrites === null) return;
+  const writes = firstWrites;
+  firstWrites = null;
+  if (asText(writes) === recorded) return;
+  for (const [fd, text] of writes) if (text !== "") recordedNodes[0].before(written(fd, text));
+  for (const node of recordedNodes) node.remove();
+  refit();
+};
+// Whether a write is held against the recording, and so shown already.
+const heldAgainstRecording = (fd, text) => {
+  if (firstWrites === null) return false;
+  firstWrites.push([fd, text]);
+  if (!recorded.startsWith(asText(firstWrites))) settleRecording();
+  return true;
 };
 
 // What the program read, each line isolated from the text around it, so
@@ -167,6 +206,7 @@ const nextTurn = () =>
     port2.postMessage(null);
   });
 const read = async (session) => {
+  settleRecording();
   if (session.next < session.pieces.length && performance.now() - turnStarted > busiestTurn) {
     await nextTurn();
     turnStarted = performance.now();
@@ -289,10 +329,18 @@ const decode = (text) => {
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   return bytes;
 };
-// The module's text follows this script in the page.
-const module = new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve)).then(() =>
-  WebAssembly.compile(decode(document.getElementById("programma").textContent)),
-);
+// The module's text follows this script in the page. It is decoded and
+// compiled once the page is painted, which the screen, with the recorded
+// prompt, needs no module for; a page out of sight paints nothing, and
+// waits for no frame.
+const painted = () =>
+  new Promise((resolve) => {
+    if (document.visibilityState === "hidden") resolve();
+    else requestAnimationFrame(() => setTimeout(resolve));
+  });
+const module = new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve))
+  .then(painted)
+  .then(() => WebAssembly.compile(decode(document.getElementById("programma").textContent)));
 
 const useJspi = hasJspi();
 form.dataset.attesa = useJspi ? "JSPI" : "asyncify";
@@ -320,14 +368,14 @@ const setRunning = (running) => {
 async function start() {
   const session = newSession();
   current = session;
-  screen.replaceChildren();
   setRunning(true);
   status.textContent = "Il programma è in esecuzione.";
 
   const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
   const output = (fd, bytes) => {
-    if (session.over) return;
-    show(decoders[fd].decode(bytes, { stream: true }), fd === 2 ? "errore" : "");
+    const text = decoders[fd].decode(bytes, { stream: true });
+    if (heldAgainstRecording(fd, text) || session.over) return;
+    show(text, fd);
     markPrompt();
   };
   // A run ends as the program exits, or is stopped, or fails: a module
@@ -352,6 +400,7 @@ async function start() {
     else ending = "Il programma si è fermato per un errore interno.";
   }
   session.over = true;
+  settleRecording();
   if (current !== session) return;
   const focusWasHere = ofTheRun(document.activeElement);
   setRunning(false);
@@ -370,12 +419,20 @@ async function start() {
 }
 
 again.addEventListener("click", () => {
+  screen.replaceChildren();
   start();
   field.focus();
 });
+if (recordedNodes.length > 0) markPrompt();
 start();
 
-// Keys typed before this script gave the field the focus, which a script
-// first in the page kept, are typed into it now, in order.
-removeEventListener("keydown", window.gettoniEarlyKeys.keep);
-for (const event of window.gettoniEarlyKeys.keys) if (typesInField(event)) typeInField(event.key);
+// What reached the page before this script, which a script first in the
+// page kept, is handed on now, in order: keys that no field took, typed
+// into the field, and lines sent from it.
+const early = window.gettoniEarly;
+removeEventListener("keydown", early.key);
+removeEventListener("submit", early.line);
+for (const kept of early.kept) {
+  if ("line" in kept) handOver(`${kept.line}\n`);
+  else if (typesInField(kept)) typeInField(kept.key);
+}

@@ -12,6 +12,7 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { deflateSync } from "node:zlib";
+import { withDigests } from "./policy.mjs";
 
 const [pagePath, projectVersion, description, site] = process.argv.slice(2);
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -129,7 +130,8 @@ const manifest = {
 
 // The page as it is, with the manifest, the icons and the service worker
 // named in its head, and allowed by its policy: the worker, the manifest
-// and the icons from its own folder, and nothing more.
+// and the icons from its own folder, the script that registers the worker
+// by its digest, and nothing more.
 const page = readFileSync(pagePath, "utf8");
 const policy = "default-src 'none';";
 const head = `<meta name="theme-color" content="${background}">
@@ -144,9 +146,11 @@ addEventListener("load", () => navigator.serviceWorker?.register("service-worker
 </head>`;
 if (!page.includes(policy) || !page.includes("</head>")) throw new Error(`${pagePath} is not the page`);
 const files = {
-  "index.html": page
-    .replace(policy, () => `${policy} worker-src 'self'; manifest-src 'self'; img-src 'self';`)
-    .replace("</head>", () => head),
+  "index.html": withDigests(
+    page
+      .replace(policy, () => `${policy} worker-src 'self'; manifest-src 'self'; img-src 'self';`)
+      .replace("</head>", () => head),
+  ),
   "manifest.webmanifest": `${JSON.stringify(manifest, null, 2)}\n`,
   ...icons,
 };
