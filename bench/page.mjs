@@ -8,8 +8,13 @@
 // site folder's page and the blank page served over HTTP by a plain static
 // server, at a first visit and at the next, when the site's page comes
 // from its service worker's cache and the blank page from the browser's
-// HTTP cache; and the page's weight, raw and gzipped, against their
-// targets. bench/page.sh builds the page and runs this:
+// HTTP cache; the same in Firefox and WebKit, at their own speed; and the
+// page's weight, raw and gzipped, against their targets. No script of the
+// benchmark's runs in a page before its mark: the mark is read once the
+// page has loaded and its network has been quiet for half a second, which
+// the drivers see from outside, and a visit whose mark was not there yet
+// by then is counted, and left out. bench/page.sh builds the page and runs
+// this, with WebKit on a display:
 //
 //   node page.mjs NODE_MODULES PAGE.html SITE_DIR TEXTS_JSON LOADS TIME_RATIO_TARGET RAW_BYTES_TARGET
 
@@ -18,7 +23,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
-import { launchChromium, readTexts, serve } from "../web/harness.mjs";
+import { launchChromium, launchFirefox, launchWebKit, readTexts, serve } from "../web/harness.mjs";
 
 const [modules, pagePath, sitePath, textsPath, loads, ratioTarget, rawTarget] = process.argv.slice(2);
 const targets = { ratio: Number(ratioTarget), raw: Number(rawTarget) };
@@ -35,6 +40,19 @@ cpSync(sitePath, join(scratch, "sito"), { recursive: true });
 const server = await serve(scratch);
 const served = { page: `http://127.0.0.1:${server.port}/sito/`, blank: `http://127.0.0.1:${server.port}/blank.html` };
 
+// The mark, in a page that has loaded; undefined where it is not there.
+const readMark = () => performance.getEntriesByName("prompt")[0]?.startTime;
+let readEarly = 0;
+// The mark, read once without waiting, and counted where it was not there
+// yet; then waited for, to go on.
+async function markOf(evaluate) {
+  const first = await evaluate(readMark);
+  if (first !== undefined) return first;
+  readEarly += 1;
+  while ((await evaluate(readMark)) === undefined);
+  return null;
+}
+
 const browser = await launchChromium(modules);
 const version = `Chromium ${browser.version()}`;
 
@@ -50,12 +68,8 @@ async function promptTimes(url, slowdown, visits = 1, keptByWorker = false) {
     const page = await context.newPage();
     const protocol = await context.newCDPSession(page);
     await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
-    await page.goto(url);
-    times.push(await page.evaluate(() => new Promise((resolve) => {
-      const seen = () => performance.getEntriesByName("prompt")[0]?.startTime;
-      const wait = () => (seen() === undefined ? setTimeout(wait, 10) : resolve(seen()));
-      wait();
-    })));
+    await page.goto(url, { waitUntil: "networkidle" });
+    times.push(await markOf((fn) => page.evaluate(fn)));
     if (keptByWorker) {
       const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
       if (visit > 0 && !controlled) throw new Error(`${url} was visited again before its service worker was in control`);
@@ -67,7 +81,11 @@ async function promptTimes(url, slowdown, visits = 1, keptByWorker = false) {
   return times;
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// Of the visits whose mark was read after it.
+const median = (values) => {
+  const read = values.filter((value) => value !== null);
+  return [...read].sort((a, b) => a - b)[Math.floor(read.length / 2)];
+};
 const times = {};
 try {
   for (let load = 0; load < Number(loads); ++load) {
@@ -84,29 +102,95 @@ try {
   }
 } finally {
   await browser.close();
+}
+
+// Firefox and WebKit at their own speed, each with `visit(url)`, which
+// resolves to the page's mark, and `ready()`, which waits for the service
+// worker of the page last visited to be in control. Each served pair is on
+// a server, and so an origin, of its own, where nothing is kept yet.
+const engines = {
+  Firefox: async () => {
+    const firefox = await launchFirefox(modules);
+    let page = null;
+    return {
+      version: await firefox.version(),
+      visit: async (url) => {
+        await page?.close();
+        page = await firefox.newPage();
+        await page.goto(url, { waitUntil: "networkidle0" });
+        return markOf((fn) => page.evaluate(fn));
+      },
+      ready: () => page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined)),
+      close: () => firefox.close(),
+    };
+  },
+  WebKit: async () => {
+    const { driver, quit } = await launchWebKit(modules);
+    return {
+      version: (await driver.getCapabilities()).get("browserVersion"),
+      // WebDriver is back once the page has loaded.
+      visit: async (url) => {
+        await driver.get("about:blank");
+        await driver.get(url);
+        return markOf((fn) => driver.executeScript(fn));
+      },
+      ready: () => driver.executeAsyncScript((done) => navigator.serviceWorker.ready.then(() => done())),
+      close: quit,
+    };
+  },
+};
+const others = {};
+try {
+  for (const [name, start] of Object.entries(engines)) {
+    const engine = await start();
+    const times = { version: engine.version };
+    try {
+      for (let load = 0; load < Number(loads); ++load) {
+        const order = load % 2 ? ["blank", "page"] : ["page", "blank"];
+        for (const which of order) {
+          (times[which] ??= []).push(await engine.visit(pages[which]));
+          const own = await serve(scratch);
+          const address = `http://127.0.0.1:${own.port}/${which === "page" ? "sito/" : "blank.html"}`;
+          (times[`${which},first`] ??= []).push(await engine.visit(address));
+          if (which === "page") await engine.ready();
+          (times[`${which},next`] ??= []).push(await engine.visit(address));
+          await own.stop();
+        }
+      }
+    } finally {
+      await engine.close();
+    }
+    others[name] = times;
+  }
+} finally {
   await server.stop();
   rmSync(scratch, { recursive: true, force: true });
 }
 
+const row = (what, page, blank, withTarget = true) => {
+  const ratio = page / blank;
+  console.log(`${what} (ms)`.padEnd(42) +
+    `${page.toFixed(1).padStart(12)}  ${blank.toFixed(1).padStart(12)}  ${ratio.toFixed(2).padStart(6)}` +
+    (withTarget ? `  ${targets.ratio}x ${ratio <= targets.ratio ? "ok" : "over"}` : ""));
+};
 console.log(`${version}, medians of ${loads} interleaved loads`);
 console.log("measure                                   gettoni.html    blank page   ratio  target");
 for (const slowdown of [1, 4]) {
-  const page = median(times[`page,${slowdown}`]);
-  const blank = median(times[`blank,${slowdown}`]);
-  const ratio = page / blank;
-  console.log(`time to the painted prompt, CPU ${slowdown}x (ms)`.padEnd(42) +
-    `${page.toFixed(1).padStart(12)}  ${blank.toFixed(1).padStart(12)}  ${ratio.toFixed(2).padStart(6)}` +
-    `  ${targets.ratio}x ${ratio <= targets.ratio ? "ok" : "over"}`);
+  row(`time to the painted prompt, CPU ${slowdown}x`, median(times[`page,${slowdown}`]), median(times[`blank,${slowdown}`]));
 }
-console.log("served over HTTP                           site's page    blank page   ratio");
+console.log("served over HTTP                           site's page    blank page   ratio  target");
 for (const slowdown of [1, 4]) {
   for (const [visit, what] of [["first", "first visit"], ["next", "next visit, cached"]]) {
-    const page = median(times[`page,${slowdown},${visit}`]);
-    const blank = median(times[`blank,${slowdown},${visit}`]);
-    console.log(`${what}, CPU ${slowdown}x (ms)`.padEnd(42) +
-      `${page.toFixed(1).padStart(12)}  ${blank.toFixed(1).padStart(12)}  ${(page / blank).toFixed(2).padStart(6)}`);
+    row(`${what}, CPU ${slowdown}x`, median(times[`page,${slowdown},${visit}`]), median(times[`blank,${slowdown},${visit}`]));
   }
 }
+for (const [name, other] of Object.entries(others)) {
+  console.log(`${name} ${other.version}, at its own speed                 page    blank page   ratio`);
+  row("from a file", median(other.page), median(other.blank), false);
+  row("served, first visit", median(other["page,first"]), median(other["blank,first"]), false);
+  row("served, next visit, cached", median(other["page,next"]), median(other["blank,next"]), false);
+}
+console.log(`visits whose mark was not there once they had loaded, left out: ${readEarly}`);
 const html = readFileSync(pagePath);
 console.log(`weight, raw (bytes)`.padEnd(42) + `${String(html.length).padStart(12)}` + " ".repeat(22) +
   `  ${targets.raw} ${html.length <= targets.raw ? "ok" : "over"}`);

@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 #
 # Builds the page (preset wasi) and measures its start-up and weight in
-# Chromium against a blank page, from a file and served as a site, as
-# page.mjs says; then its answer to a
+# Chromium, at two speeds, and in Firefox and WebKit, against a blank page,
+# from a file and served as a site, as page.mjs says; then its answer to a
 # paste of many lines in Chromium, Firefox and WebKit, as paste.mjs says,
 # against the native program (preset release) reading the same bytes:
 #
@@ -18,7 +18,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target gettoni >/dev/null
 modules=$PWD/build/wasi/web/node_modules page=$PWD/build/wasi/gettoni.html
 texts=$PWD/build/wasi/suite/tests/texts.json
-node bench/page.mjs "$modules" "$page" "$PWD/build/wasi/sito" "$texts" "${1:-25}" "$page_time_ratio_target" \
+# WebKit's MiniBrowser needs a display.
+xvfb-run -a node bench/page.mjs "$modules" "$page" "$PWD/build/wasi/sito" "$texts" "${1:-25}" "$page_time_ratio_target" \
     "$page_raw_bytes_target"
 
 line_counts=(100000 500000)
