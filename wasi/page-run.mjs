@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// Runs a WASI program through the page's own WASI layer, web/page/wasi.js,
+// Runs a WASI program through the page's own WASI layer, web/page/wasi.mjs,
 // under node, so that the suite tests what the page runs. Started by run.sh,
 // which hands over the program's input and output as descriptors 3 and 4:
 //
@@ -15,7 +15,7 @@
 // asks for one fails.
 
 import { read, readFileSync, writeSync } from "node:fs";
-import { hasJspi, run } from "../web/page/wasi.js";
+import { hasJspi, run } from "../web/page/wasi.mjs";
 
 const [closed, mode, program] = process.argv.slice(2);
 if (closed !== "" || !["fallback", "JSPI"].includes(mode) || (mode === "JSPI" && !hasJspi())) {

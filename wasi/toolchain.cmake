@@ -22,7 +22,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
   "sh;${CMAKE_CURRENT_LIST_DIR}/run.sh;${GETTONI_NODE};${CMAKE_CURRENT_LIST_DIR}/run.mjs")
 
 # The suite runs the rows that a page can show through the page's own WASI
-# layer too, web/page/wasi.js (page-run.mjs), with the module that the page
+# layer too, web/page/wasi.mjs (page-run.mjs), with the module that the page
 # holds: in the fallback that browsers without JSPI take, and with JSPI
 # where this node has it.
 set(GETTONI_PAGE_LAUNCHER "sh;${CMAKE_CURRENT_LIST_DIR}/run.sh;${GETTONI_NODE};${CMAKE_CURRENT_LIST_DIR}/page-run.mjs")

@@ -34,7 +34,7 @@ add_custom_command(OUTPUT gettoni.html
   COMMAND "${GETTONI_NODE}" "${page}/build.mjs" "${web_modules}" gettoni-asyncify.wasm
     "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" "${GETTONI_WASI_LIBC_COPYRIGHT}" gettoni.html
   DEPENDS "${web_modules}/.package-lock.json" gettoni-asyncify.wasm src/gettoni.cpp
-    "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.js" "${page}/style.css"
+    "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.mjs" "${page}/style.css"
     "${page}/policy.mjs"
   VERBATIM)
 # The site: the same page, with what a school's static server needs to

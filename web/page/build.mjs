@@ -13,7 +13,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { withDigests } from "./policy.mjs";
-import { run } from "./wasi.js";
+import { run } from "./wasi.mjs";
 
 const [modules, wasm, source, wasiLibcCopyright, html] = process.argv.slice(2);
 // A path, not a URL's, which would keep a blank or an accent escaped.

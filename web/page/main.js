@@ -8,7 +8,7 @@
 // and a line end to the program; Ctrl+D hands it over without one, or, on
 // an empty line, ends the input; Ctrl+C stops the program.
 
-import { hasJspi, run } from "./wasi.js";
+import { hasJspi, run } from "./wasi.mjs";
 
 const form = document.getElementById("terminale");
 const screen = document.getElementById("schermo");
