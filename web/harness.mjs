@@ -42,25 +42,27 @@ export function miniBrowser() {
 // the page turned off, for the checks and the benchmarks alike; given a
 // folder for its profile, one context with that profile, which, unlike a
 // new context's, is not incognito, and can install a site as an app.
-export async function launchChromium(modules, profile) {
+// `headless: false` shows it on DISPLAY, and `args` are added to its own.
+export async function launchChromium(modules, profile, { headless = true, args = [] } = {}) {
   const executablePath = onPath("chromium");
   if (!executablePath) skip("Chromium (Debian package chromium)");
   const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
   const options = {
     executablePath,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
+      "--disable-component-update", "--disable-sync", ...args],
+    headless,
   };
   return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
 }
 
-// Firefox ESR from PATH, headless, driven by puppeteer-core over WebDriver
-// BiDi, no browser downloaded.
-export async function launchFirefox(modules) {
+// Firefox ESR from PATH, headless unless `headless` is false, driven by
+// puppeteer-core over WebDriver BiDi, no browser downloaded.
+export async function launchFirefox(modules, { headless = true } = {}) {
   const executablePath = onPath("firefox-esr");
   if (!executablePath) skip("Firefox ESR (Debian package firefox-esr)");
   const puppeteer = (await import(join(modules, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))).default;
-  return puppeteer.launch({ browser: "firefox", executablePath, headless: true });
+  return puppeteer.launch({ browser: "firefox", executablePath, headless });
 }
 
 // WebKitGTK's MiniBrowser, driven by selenium-webdriver through Debian's
@@ -219,7 +221,7 @@ export const readPage = () => {
     status: document.getElementById("stato").textContent,
     field: field.value,
     placeholder: field.placeholder,
-    open: !field.disabled,
+    open: !field.readOnly,
     buttons: ["fine", "ferma", "di-nuovo"].filter(shown).join(" "),
     focus: document.activeElement.id || document.activeElement.tagName,
     focusWhenParsed: window.gettoniFocusWhenParsed,
@@ -407,7 +409,7 @@ export async function run(engine, modes, open, table, texts, screenshotPath) {
       const expected = {
         rows: c.screen, status: c.status, red: (c.red ?? "").trim(), backwards: false, cr: false, inView: true,
         fieldBelowOutput: true, field: "", placeholder: "Il programma è terminato.", open: false,
-        buttons: c.buttons ?? "di-nuovo", focus: c.focus ?? "schermo", shortcuts: c.shortcuts ?? null,
+        buttons: c.buttons ?? "di-nuovo", focus: c.focus ?? "riga", shortcuts: c.shortcuts ?? null,
         ...(c.blankRows === undefined ? {} : { blankRows: c.blankRows }),
         waiting: mode === "JSPI" ? "JSPI" : "asyncify", width, fits: true,
       };

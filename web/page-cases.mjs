@@ -43,6 +43,7 @@ export function cases(texts) {
   const ok = (typed) => ({ screen: [`${prompt} ${typed}`, ...answer], status: normally });
   const refused = (typed, error) => ({ screen: [`${prompt} ${typed}`, error], status: withError(1), red: error });
   const spaces = " ".repeat(1 << 20);
+  const wide = " ".repeat(600000 - 3);
   const long = "1".repeat(60);
   // Long enough that the program holds tens of kilobytes as it reads.
   const zeros = "0".repeat(30000);
@@ -84,6 +85,8 @@ export function cases(texts) {
       screen: [prompt, "17 5", ...answer], status: normally },
     { name: "a line left in the field at the end goes", steps: [{ paste: "17 5\n9" }], ...ok("17 5") },
     { name: "a paste of 1 MiB", steps: [{ paste: `17${spaces}5\n` }], ...ok(`17${spaces}5`) },
+    // Longer than a field holds in WebKit, on one line.
+    { name: "a paste of one line of 600,000 characters", steps: [{ paste: `17${wide}5` }, "Enter"], ...ok(`17${wide}5`) },
     { name: "a long number handed over in parts with Ctrl+D", steps: [{ paste: zeros }, "Control+D", " 4", "Enter"],
       screen: [`${prompt} ${zeros} 4`, ...nothingEach], status: normally },
     { name: "a long number, then the boys on the next line", steps: [{ paste: zeros }, "Enter", "4", "Enter"],
@@ -98,7 +101,7 @@ export function cases(texts) {
     { name: "a fault inside the module ends the run", before: "faultAtTheAnswer", steps: ["17 5", "Enter"],
       screen: [`${prompt} 17 5`], status: internalError },
     { name: "a module that cannot be compiled", before: "uncompilable", start: null, steps: [],
-      screen: [], status: cannotStart, buttons: "", focus: "BODY" },
+      screen: [], status: cannotStart, buttons: "" },
     { name: "Ctrl+C stops the program", steps: ["17", "Control+C"], screen: [`${prompt} 17^C`], status: stopped },
     { name: "the end of the input typed while the module is still loading", before: "heldModule",
       start: { focusWhenParsed: "riga" }, steps: ["17 5", "Control+D", "Control+D", { release: "module" }],
@@ -122,8 +125,11 @@ export function cases(texts) {
         "Enter"], ...ok("17 5") },
     { name: "an error, then a fresh run in white", steps: ["17 0", "Enter", { until: "ended" }, { click: "di-nuovo" },
       "17 5", "Enter"], ...ok("17 5") },
+    // A button that has the focus hands it to the field before it is
+    // hidden, at the end of a run and at the start of the next.
     { name: "the stop button, then a fresh run", steps: ["17", { click: "ferma" }, { until: "ended" },
-      { expect: { focus: "schermo" } }, { click: "di-nuovo" }, { expect: { focus: "riga" } }, "17 5", "Enter"], ...ok("17 5") },
+      { expect: { focus: "riga" } }, "Tab", { expect: { focus: "di-nuovo" } }, "Enter", { expect: { focus: "riga" } },
+      "17 5", "Enter"], ...ok("17 5") },
     // What is typed after the last Enter, out of habit, changes nothing;
     // Tab leads to the button that starts again.
     { name: "Enter and Space just after the end", steps: ["17 5", "Enter", { until: "ended" }, "Enter", "Space", "Enter"],
@@ -146,9 +152,10 @@ export function cases(texts) {
     // Command is the shortcuts' key on a Mac keyboard, which types nothing.
     { name: "Command+C and Command+V on the output type nothing",
       steps: ["17 5", { click: "schermo" }, "Meta+C", "Meta+V", { expect: { field: "17 5" } }, "Enter"], ...ok("17 5") },
-    ...[["on the page's background", { blur: true }], ["on the end-of-input button", "Tab"]].map(([where, step]) => ({
-      name: `a run that ends with the focus ${where}`, steps: ["17 5", step, "Control+D", "Control+D"],
-      screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally })),
+    ...[["on the page's background", { blur: true }, "BODY"], ["on the end-of-input button", "Tab", "riga"]]
+      .map(([where, step, focus]) => ({
+        name: `a run that ends with the focus ${where}`, steps: ["17 5", step, "Control+D", "Control+D"],
+        screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally, focus })),
     { name: "the field in view after more than a screen of output",
       steps: [{ paste: "\n".repeat(80) }, { expect: { fieldInView: true } }, "17 5", "Enter"],
       screen: [prompt, "17 5", ...answer], status: normally },

@@ -57,9 +57,55 @@ const refit = () => {
   requestAnimationFrame(fit);
 };
 
+// What the screen gains in one frame is one group, which a screen reader
+// is told of as one and says whole, in the order of the screen: of several
+// changes in one frame, it hears in no set order. In the group, each line
+// is an element, so that the reader reads the lines back one by one.
+let gained = null;
+let openLine = null;
+const gaining = () => {
+  if (gained === null || gained !== screen.lastChild) {
+    gained = document.createElement("span");
+    gained.setAttribute("role", "group");
+    screen.append(gained);
+    openLine = null;
+    painted().then(() => {
+      gained = null;
+    });
+  }
+  return gained;
+};
+// Each line that `text` holds, made into nodes by `nodes(line)`, on the
+// line that is open in this frame's group or on a new one.
+const putLines = (text, nodes) => {
+  for (const line of text.split(/(?<=\n)/)) {
+    if (line === "") continue;
+    const group = gaining();
+    if (openLine === null) {
+      openLine = document.createElement("span");
+      openLine.setAttribute("role", "paragraph");
+      group.append(openLine);
+    }
+    openLine.append(nodes(line));
+    if (line.endsWith("\n")) openLine = null;
+  }
+};
+// How the run goes is said, in the one live region, as what the screen
+// gains last, after what the program wrote and never before: as generated
+// text, which is neither shown there nor copied with the output. It is
+// shown below the buttons, where a screen reader does not read it again.
+let announced = null;
+const setStatus = (text) => {
+  status.textContent = text;
+  announced?.remove();
+  announced = document.createElement("span");
+  announced.className = "nascosto annuncio";
+  announced.dataset.annuncio = text;
+  gaining().append(announced);
+};
 // What the program wrote on standard output is plain text, and on
 // standard error in red.
-const written = (fd, text) => {
+const written = (fd) => (text) => {
   if (fd !== 2) return document.createTextNode(text);
   const span = document.createElement("span");
   span.className = "errore";
@@ -68,7 +114,7 @@ const written = (fd, text) => {
 };
 const show = (text, fd = 1) => {
   if (text === "") return;
-  screen.append(written(fd, text));
+  putLines(text, written(fd));
   refit();
 };
 
@@ -76,7 +122,9 @@ const show = (text, fd = 1) => {
 // from the module and put on the screen, so that the prompt is there from
 // the first paint. The first run's writes are held against it: while they
 // agree with it, the screen stays as it is; once they differ, and at the
-// first read or the run's end, what the program wrote takes its place.
+// first read or the run's end, what the program wrote takes its place, in
+// one step that paints nothing in between, as what it wrote would have
+// come: a screen reader then says the prompt as it says all the rest.
 // Each side is compared as one text, with a mark where the stream changes.
 const asText = (writes) => {
   let text = "";
@@ -96,9 +144,13 @@ const settleRecording = () => {
   if (firstWrites === null) return;
   const writes = firstWrites;
   firstWrites = null;
-  if (asText(writes) === recorded) return;
-  for (const [fd, text] of writes) if (text !== "") recordedNodes[0].before(written(fd, text));
+  // In the recording's place, before what a stop may have added already.
+  const place = document.createComment("");
+  recordedNodes[0].before(place);
   for (const node of recordedNodes) node.remove();
+  for (const [fd, text] of writes) show(text, fd);
+  if (gained !== null && place.nextSibling !== null) place.before(gained);
+  place.remove();
   refit();
 };
 // Whether a write is held against the recording, and so shown already.
@@ -111,43 +163,37 @@ const heldAgainstRecording = (fd, text) => {
 
 // What the program read, each line isolated from the text around it, so
 // that a direction mark pasted into it cannot turn the program's own text
-// around; a run of line ends is one text. Lines between line ends, each
-// but the last followed by one.
-const isolated = (lines) => {
+// around. A line, with its line end if it has one.
+const isolated = (line) => {
   const echoed = document.createDocumentFragment();
-  let ends = "";
-  lines.forEach((line, index) => {
-    if (line !== "") {
-      if (ends !== "") echoed.append(ends);
-      ends = "";
-      const part = document.createElement("bdi");
-      part.textContent = line;
-      echoed.append(part);
-    }
-    if (index < lines.length - 1) ends += "\n";
-  });
-  if (ends !== "") echoed.append(ends);
+  const text = line.endsWith("\n") ? line.slice(0, -1) : line;
+  if (text !== "") {
+    const part = document.createElement("bdi");
+    part.textContent = text;
+    echoed.append(part);
+  }
+  if (text !== line) echoed.append("\n");
   return echoed;
 };
 // A long paste's lines are laid out in blocks of lines, each drawn only
 // while it is in view, so that the page stays as quick as with a few.
 const linesPerBlock = 1000;
 const echo = (text) => {
-  const lines = text.split("\n");
+  const lines = text.split(/(?<=\n)/);
   if (lines.length <= linesPerBlock + 1) {
-    screen.append(isolated(lines));
+    putLines(text, isolated);
   } else {
-    const rest = lines.length - 1;
-    screen.append(isolated([lines[0], ""]));
-    for (let from = 1; from < rest; from += linesPerBlock) {
-      const to = Math.min(from + linesPerBlock, rest);
+    const last = lines.length - 1;
+    putLines(lines[0], isolated);
+    for (let from = 1; from < last; from += linesPerBlock) {
+      const to = Math.min(from + linesPerBlock, last);
       const block = document.createElement("div");
       block.className = "righe";
       block.style.containIntrinsicBlockSize = `auto ${to - from}lh`;
-      block.append(isolated([...lines.slice(from, to), ""]));
+      for (const line of lines.slice(from, to)) block.append(isolated(line));
       screen.append(block);
     }
-    screen.append(isolated([lines[rest]]));
+    putLines(lines[last], isolated);
   }
   refit();
 };
@@ -236,17 +282,23 @@ form.addEventListener("submit", (event) => {
 
 // An input drops the line ends of what is pasted into it; a paste of
 // several lines is as many lines typed, and the rest stays to be edited.
+// A line longer than a field holds, as a paste can make it, is handed over
+// as it stands, as Ctrl+D would, and what followed the cursor stays:
+// WebKit's field cuts a line at 524,288 characters without a word.
+const longestLine = 65536;
 field.addEventListener("paste", (event) => {
+  if (field.readOnly) return;
   const pasted = event.clipboardData?.getData("text/plain") ?? "";
-  if (!/[\r\n]/.test(pasted)) return;
-  event.preventDefault();
   const after = field.value.slice(field.selectionEnd);
   const text = (field.value.slice(0, field.selectionStart) + pasted).replace(/\r\n?/g, "\n");
-  const lastEnd = text.lastIndexOf("\n");
-  handOver(text.slice(0, lastEnd + 1));
-  const last = text.slice(lastEnd + 1);
-  field.value = last + after;
-  field.setSelectionRange(last.length, last.length);
+  let handed = text.lastIndexOf("\n") + 1;
+  if (text.length - handed + after.length > longestLine) handed = text.length;
+  if (handed === 0) return;
+  event.preventDefault();
+  handOver(text.slice(0, handed));
+  const rest = text.slice(handed);
+  field.value = rest + after;
+  field.setSelectionRange(rest.length, rest.length);
 });
 
 const endInput = () => {
@@ -355,21 +407,39 @@ const markPrompt = () => {
 };
 
 // What is left in the field when a run ends goes nowhere, so it goes; what
-// is typed before the first run starts is kept for it.
+// is typed before the first run starts is kept for it. Between runs the
+// field takes nothing and Tab passes it by, but it keeps the focus that it
+// has, so that nothing is said about it and a screen reader stays where
+// the pupil is. A module that cannot start cannot be run again.
+let canRunAgain = true;
+const showButtons = () => {
+  endButton.hidden = current.over;
+  stopButton.hidden = current.over;
+  again.hidden = !current.over || !canRunAgain;
+};
 const setRunning = (running) => {
   if (!running) field.value = "";
-  endButton.hidden = !running;
-  stopButton.hidden = !running;
-  again.hidden = running;
-  field.disabled = !running;
+  field.readOnly = !running;
+  field.tabIndex = running ? 0 : -1;
+  field.setAttribute("aria-disabled", String(!running));
   field.placeholder = running ? "" : "Il programma è terminato.";
+  // A button that has the focus hands it to the field, and goes a frame
+  // later, once a screen reader has heard of the move: a control that goes
+  // with the focus leaves it nowhere, and the reader out of the field.
+  const going = running ? [again] : [endButton, stopButton];
+  if (going.includes(document.activeElement)) {
+    field.focus();
+    painted().then(showButtons);
+  } else {
+    showButtons();
+  }
 };
 
 async function start() {
   const session = newSession();
   current = session;
   setRunning(true);
-  status.textContent = "Il programma è in esecuzione.";
+  setStatus("Il programma è in esecuzione.");
 
   const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
   const output = (fd, bytes) => {
@@ -383,7 +453,6 @@ async function start() {
   // would not help; a fault inside the module, or in the page's layer,
   // ends the run as an exit would.
   let ending;
-  let canRunAgain = true;
   try {
     const compiled = await module.catch((error) => {
       canRunAgain = false;
@@ -404,24 +473,17 @@ async function start() {
   if (current !== session) return;
   const focusWasHere = ofTheRun(document.activeElement);
   setRunning(false);
-  again.hidden = !canRunAgain;
-  status.textContent = ending;
-  // The focus, unless the pupil has taken it elsewhere, goes to what the
-  // program showed: not a control, so a key pressed out of habit after the
-  // last Enter changes nothing, and a screen reader reads on from there,
-  // as the status says how the run ended. Tab leads on to "Esegui di
-  // nuovo". The field lets go of the focus, so an on-screen keyboard goes
-  // away, and the end of the output is brought into view.
-  if (focusWasHere) {
-    if (canRunAgain) screen.focus({ preventScroll: true });
-    cursor.scrollIntoView({ block: "nearest" });
-  }
+  setStatus(ending);
+  // A key pressed out of habit after the last Enter changes nothing, and
+  // Tab leads on to "Esegui di nuovo". The end of the output is brought
+  // into view, unless the pupil is reading elsewhere.
+  if (focusWasHere) cursor.scrollIntoView({ block: "nearest" });
 }
 
 again.addEventListener("click", () => {
   screen.replaceChildren();
+  gained = null;
   start();
-  field.focus();
 });
 if (recordedNodes.length > 0) markPrompt();
 start();
