@@ -5,7 +5,10 @@
 # page inside the zip in the three browser engines that pupils have,
 # Chromium's, Firefox's and WebKit's, each in every mode it has; and the
 # zip's site folder served over HTTP in each of them; and, in each, the
-# check of those checks.
+# check of those checks; and the page with a real screen reader, Orca, in
+# Firefox ESR. Chromium, where Orca also hears the page, is left out: there
+# the same check, run by hand, still hears a line of an answer twice now and
+# then, and the prompt twice at the start.
 
 foreach(engine IN ITEMS chromium firefox webkit)
   set(check bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine} "${gettoni_package}"
@@ -15,3 +18,6 @@ foreach(engine IN ITEMS chromium firefox webkit)
   gettoni_check(harness.${engine} bash "${CMAKE_CURRENT_LIST_DIR}/check-harness.sh" ${engine} "${gettoni_package}"
     "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json")
 endforeach()
+gettoni_check(screen-reader.firefox bash "${CMAKE_CURRENT_LIST_DIR}/check-screen-reader.sh" firefox
+  "${gettoni_package}" "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json"
+  "${PROJECT_BINARY_DIR}")
