@@ -148,8 +148,9 @@ const settleRecording = () => {
   const place = document.createComment("");
   recordedNodes[0].before(place);
   for (const node of recordedNodes) node.remove();
+  gained = null;
   for (const [fd, text] of writes) show(text, fd);
-  if (gained !== null && place.nextSibling !== null) place.before(gained);
+  if (gained !== null) place.before(gained);
   place.remove();
   refit();
 };
