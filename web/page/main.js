@@ -481,10 +481,13 @@ async function start() {
   if (focusWasHere) cursor.scrollIntoView({ block: "nearest" });
 }
 
+// A click in Safari leaves the focus where it was, so the field takes it
+// here too.
 again.addEventListener("click", () => {
   screen.replaceChildren();
   gained = null;
   start();
+  field.focus();
 });
 if (recordedNodes.length > 0) markPrompt();
 start();
