@@ -80,14 +80,18 @@ const xdotool = (...words) => execFileSync("xdotool", words);
 const type = (text) => xdotool("type", "--delay", "80", "--", text);
 const press = (key) => xdotool("key", "--delay", "80", key);
 // What a step made Orca say: from here to the echo of Shift, once Orca has
-// said what `heard` holds of, or has not in time.
+// said what `heard` holds of, or has not in time, and the page has drawn
+// two frames since, so that what the step changed is laid out, as it is by
+// the time a pupil presses the next key.
 const shift = /^(left )?shift$/;
+const twoFrames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 const step = async (keys, heard, what) => {
   const from = said.length;
   await keys();
   if (!(await until((utterances) => heard(utterances.slice(from))))) {
     console.log(`  Orca did not say ${what} in ${patience} s`);
   }
+  await page.evaluate(twoFrames);
   press("shift");
   if (!(await until((utterances) => shift.test(utterances.slice(from).at(-1))))) {
     console.log(`  Orca did not echo Shift in ${patience} s`);
@@ -151,14 +155,16 @@ hold("an answer", [
 ]);
 
 // Orca+A leaves the field for the page's text, where each Up reads the
-// line above, from how the run ended up to the answer's first line.
+// line above, from the answer's last line up to its first: each line the
+// start of what one Up says.
 await step(() => press("Insert+a"), spoke("Browse mode"), "browse mode");
 const readBack = [];
-for (let lines = 0; lines < 4 && !readBack.includes(share); ++lines) {
-  readBack.push(...(await step(() => press("Up"), (utterances) => utterances.length > 0, "a line")));
+const starts = (line) => readBack.findIndex((utterance) => utterance.startsWith(line));
+for (let lines = 0; lines < 4 && starts(share) < 0; ++lines) {
+  readBack.push((await step(() => press("Up"), (utterances) => utterances.length > 0, "a line"))[0] ?? "");
 }
-hold("the answer read again", [["Up reads it back line by line", readBack.includes(remainder) &&
-  readBack.indexOf(share) > readBack.indexOf(remainder)]]);
+hold("the answer read again", [["Up reads it back line by line", starts(remainder) >= 0 &&
+  starts(share) === starts(remainder) + 1]]);
 
 const button = await step(() => press("Tab"), spoke("Esegui di nuovo"), "the button that runs the program again");
 const again = await step(() => press("Return"), allOf(field, prompt), "the field and the prompt of the new run");

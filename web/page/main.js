@@ -94,6 +94,8 @@ const putLines = (text, nodes) => {
 // gains last, after what the program wrote and never before: as generated
 // text, which is neither shown there nor copied with the output. It is
 // shown below the buttons, where a screen reader does not read it again.
+// It stands before the last line end, on the output's last line: on the
+// line after, a screen reader reads the group and the field as one line.
 let announced = null;
 const setStatus = (text) => {
   status.textContent = text;
@@ -101,7 +103,10 @@ const setStatus = (text) => {
   announced = document.createElement("span");
   announced.className = "nascosto annuncio";
   announced.dataset.annuncio = text;
-  gaining().append(announced);
+  const group = gaining();
+  const end = group.lastChild?.lastChild;
+  if (end instanceof Text && end.data.endsWith("\n")) end.splitText(end.length - 1).before(announced);
+  else group.append(announced);
 };
 // What the program wrote on standard output is plain text, and on
 // standard error in red.
