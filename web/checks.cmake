@@ -7,8 +7,8 @@
 # zip's site folder served over HTTP in each of them; and, in each, the
 # check of those checks; and the page with a real screen reader, Orca, in
 # Firefox ESR. Chromium, where Orca also hears the page, is left out: there
-# the same check, run by hand, still hears a line of an answer, or the
-# error, twice, and now and then the prompt twice at the start.
+# the same check, run by hand, still hears a line of an answer twice or out
+# of order now and then, and the prompt twice at the start.
 
 foreach(engine IN ITEMS chromium firefox webkit)
   set(check bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine} "${gettoni_package}"
