@@ -23,7 +23,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
-import { launchChromium, launchFirefox, launchWebKit, readTexts, serve } from "../web/harness.mjs";
+import { launchChromium, launchFirefox, launchWebKit, serve } from "../web/browsers.mjs";
+import { readTexts } from "../web/page-cases.mjs";
 
 const [modules, pagePath, sitePath, textsPath, loads, ratioTarget, rawTarget] = process.argv.slice(2);
 const targets = { ratio: Number(ratioTarget), raw: Number(rawTarget) };

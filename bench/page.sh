@@ -26,10 +26,10 @@ line_counts=(100000 500000)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for engine in chromium firefox webkit; do
-    driver=(node web/test-$engine.mjs "$modules" "$page" "$texts" "$work" paste-benchmark \
+    bench=(node bench/paste.mjs "$engine" "$modules" "$page" \
         "$paste_answer_ms_target" "$paste_longest_task_ms_target" "${line_counts[@]}")
-    if [ "$engine" = webkit ]; then driver=(xvfb-run -a "${driver[@]}"); fi
-    "${driver[@]}"
+    if [ "$engine" = webkit ]; then bench=(xvfb-run -a "${bench[@]}"); fi
+    "${bench[@]}"
 done
 # The native program's elapsed time on the same bytes, as the shell's
 # `time` reads it, the median of 5 runs.

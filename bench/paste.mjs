@@ -5,11 +5,18 @@
 // lines, then "17 5", pasted into the field at once. On the page's own
 // clock: from the paste to the frame that shows the end of the run, and the
 // longest time between two turns of its event loop meanwhile, which a timer
-// that runs again as soon as it can sees. Each page driver (web/test-*.mjs)
-// runs this when it is given the task "paste-benchmark", the targets and
-// the counts of lines; bench/page.sh runs the three of them.
+// that runs again as soon as it can sees. bench/page.sh runs it in each
+// engine, with the targets and the counts of lines:
+//
+//   node paste.mjs chromium|firefox|webkit NODE_MODULES PAGE.html ANSWER_MS LONGEST_TURN_MS LINES...
 
-import { readPage } from "../web/harness.mjs";
+import { pathToFileURL } from "node:url";
+import { runIn } from "../web/engines.mjs";
+import { modes, readPage } from "../web/player.mjs";
+
+const [engineName, modules, pagePath, answerTarget, turnTarget, ...lines] = process.argv.slice(2);
+const counts = lines.map(Number);
+const address = pathToFileURL(pagePath).href;
 
 // In the page, before its own script.
 const clock = `
@@ -38,16 +45,16 @@ document.addEventListener("DOMContentLoaded", () => {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Prints a line for each count of lines; resolves to the number of runs
-// that did not answer as the program does.
-export async function benchPaste(engine, open, modes, { answerTarget, turnTarget, counts }, runs = 3) {
-  const [mode] = modes;
+// Prints a line for each count of lines, in the engine's first mode;
+// resolves to the number of runs that did not answer as the program does.
+async function benchPaste(engine, runs = 3) {
+  const [mode] = await modes(engine.open, address);
   let wrong = 0;
   for (const count of counts) {
     const answered = [];
     const longest = [];
     for (let run = 0; run < runs; ++run) {
-      const page = await open(mode, { script: clock });
+      const page = await engine.open({ address, script: clock });
       while ((await page.evaluate(readPage)).rows.length === 0) await sleep(50);
       await page.paste(`${"\n".repeat(count)}17 5\n`);
       let bench = await page.evaluate(() => window.gettoniBench);
@@ -62,8 +69,10 @@ export async function benchPaste(engine, open, modes, { answerTarget, turnTarget
       await page.close();
     }
     const [time, task] = [median(answered), median(longest)];
-    console.log(`${engine}, ${mode}, ${count} lines then 17 5: answered in ${time.toFixed(0)} ms ` +
+    console.log(`${engine.name}, ${mode}, ${count} lines then 17 5: answered in ${time.toFixed(0)} ms ` +
       `(target ${answerTarget}), longest task ${task.toFixed(0)} ms (target ${turnTarget}), medians of ${runs}`);
   }
   return wrong;
 }
+
+await runIn(engineName, modules, {}, benchPaste);

@@ -2,12 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The check of the page's checks: check-page.sh and one engine's driver,
-# run on copies of the zip with a known fault put into the page or the
-# site, must each fail with a FAILED line that names the case and says
-# what was seen; on the zip as it is, they must pass, and play every case
-# that the engine can play; and with the browser missing, the driver must
-# skip, or fail under CI.
+# The check of the page's checks: check-page.sh in one engine, run on
+# copies of the zip with a known fault put into the page or the site, must
+# each fail with a FAILED line that names the case and says what was seen;
+# on the zip as it is, they must pass, and play every case that the engine
+# can play; and with the browser missing, the check must skip, or fail
+# under CI.
 #
 #   web/check-harness.sh chromium|firefox|webkit ZIP NODE_MODULES TEXTS_JSON
 source "$(dirname "$0")/../checks/library.sh"
@@ -19,10 +19,12 @@ need zip zip
 need node nodejs
 entries=$(unzip -Z1 "$zip")
 folder=${entries%%/*}
+site=$(sed -n 's|^[^/]*/\([^/]*\)/index\.html$|\1|p' <<<"$entries")
 mkdir "$scratch/shots"
 
-# The cases that need what only some drivers have, and the engines whose
-# driver lacks it: an input method, and keys typed while the page loads.
+# The cases that need what only some engines' drivers have, and the
+# engines whose driver lacks it: an input method, and keys typed while the
+# page loads.
 declare -A absent=([chromium]="" [firefox]="text through an input method"
     [webkit]="text through an input method|typing from the first paint")
 capable="text through an input method|typing from the first paint"
@@ -128,7 +130,7 @@ holds "a page error, a console message and a request that leaves the page each f
 
 # The old version's cache under a name that the new version does not know
 # for its own.
-faulty stale-cache sito/service-worker.js 'const kept = prefix + version;' 'const kept = "gettoni";'
+faulty stale-cache "$site/service-worker.js" 'const kept = prefix + version;' 'const kept = "gettoni";'
 holds "an old version's cache left behind fails the site" 1 \
     "^FAILED: $engine, the site" '^  at the visit after a new version was served: .*"gettoni"' -- \
     page_check "" "$scratch/stale-cache.zip" site
@@ -152,17 +154,17 @@ holds "a wrong text before the module runs fails the page" 1 \
 
 # The page sent in two parts: keys that the field took typed again, and
 # Enter let send the form.
-faulty --digests doubled-keys sito/index.html 'if (!(event.target instanceof HTMLInputElement)) early.kept.push(event);' \
+faulty --digests doubled-keys "$site/index.html" 'if (!(event.target instanceof HTMLInputElement)) early.kept.push(event);' \
     'early.kept.push(event);'
 holds "keys typed into the field while the page arrives typed again fail the site" 1 \
     "^FAILED: $engine, the site" '^  the page sent in two parts, with Enter once the page is whole: rows: .*shown .*17 517 5' -- \
     page_check "" "$scratch/doubled-keys.zip" site
-faulty --digests form-sent sito/index.html 'addEventListener("submit", early.line);' ''
+faulty --digests form-sent "$site/index.html" 'addEventListener("submit", early.line);' ''
 holds "Enter that sends the form while the page arrives fails the site" 1 \
     "^FAILED: $engine, the site" '^  the page sent in two parts, with Enter during the pause: ' -- \
     page_check "" "$scratch/form-sent.zip" site
 
-# The zip as it is: a case that the driver can play is played.
+# The zip as it is: a case that the engine can play is played.
 patterns=()
 for case in "17 5" "text through an input method" "typing from the first paint"; do
     if [ -n "${absent[$engine]}" ] && grep -Eqx "${absent[$engine]}" <<<"$case"; then
@@ -174,12 +176,12 @@ done
 holds "the zip as it is passes, with every case that the engine can play played" 0 "${patterns[@]}" -- \
     page_check "^(17 5|$capable)$" "$zip"
 
-# A driver with nothing on its PATH but a shell.
+# The check with nothing on its PATH but a shell.
 unzip -q -j "$zip" '*/gettoni.html' -d "$scratch"
 mkdir "$scratch/bare"
 ln -s "$(command -v sh)" "$scratch/bare/sh"
-driver=("$(command -v node)" "$web/test-$engine.mjs" "$modules" "$scratch/gettoni.html" "$texts" "$scratch/shots")
-holds "under CI, a missing browser fails" 1 '^FAILED: .* is missing' -- env PATH="$scratch/bare" CI=true "${driver[@]}"
-holds "elsewhere, a missing browser skips" 77 '^skipped: .* is missing' -- env -u CI PATH="$scratch/bare" "${driver[@]}"
+check=("$(command -v node)" "$web/page-check.mjs" "$engine" "$modules" "$scratch/gettoni.html" "$texts" "$scratch/shots")
+holds "under CI, a missing browser fails" 1 '^FAILED: .* is missing' -- env PATH="$scratch/bare" CI=true "${check[@]}"
+holds "elsewhere, a missing browser skips" 77 '^skipped: .* is missing' -- env -u CI PATH="$scratch/bare" "${check[@]}"
 
 ((wrong == 0)) || fail "the $engine page checks do not fail as they should"

@@ -3,7 +3,16 @@
 
 // The one table of cases that the page's tests play in every browser
 // engine, with the scripts that some of them run in the page first.
-// harness.mjs plays it, as each step and field below says.
+// player.mjs plays it, as each step and field below says.
+
+import { readFileSync } from "node:fs";
+
+// The program's texts, as the suite expects them (texts.json, which the
+// build writes beside the suite).
+export const readTexts = (path) => JSON.parse(readFileSync(path, "utf8"));
+
+// The prompt as the screen's first row shows it, before anything is typed.
+export const promptRow = (texts) => texts.prompt.trimEnd();
 
 // The page's own status lines.
 export const running = "Il programma è in esecuzione.";
@@ -37,7 +46,7 @@ const screens = [
 // full `height` again once the run has ended and the field lost the focus.
 // `blankRows`, `shortcuts` and `copies` are held where a case gives them.
 export function cases(texts) {
-  const prompt = texts.prompt.trimEnd();
+  const prompt = promptRow(texts);
   const share = texts.share_line_17_5.trimEnd();
   const answer = [share, texts.remainder_line_17_5];
   const ok = (typed) => ({ screen: [`${prompt} ${typed}`, ...answer], status: normally });

@@ -6,7 +6,7 @@
 // folder, run no inline code but the scripts and styles that it names by
 // their digests, each of which stands in the page as it is now, and let
 // no form or base element send the page elsewhere; and the page must have
-// no inline event handler, which no digest can allow. The harness holds
+// no inline event handler, which no digest can allow. page-check.mjs holds
 // the one-file page to it, and site-check.mjs the site's.
 
 import { inlineDigests } from "./page/policy.mjs";

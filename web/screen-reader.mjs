@@ -16,7 +16,9 @@
 import { execFileSync } from "node:child_process";
 import { closeSync, openSync, readSync, watch } from "node:fs";
 import { pathToFileURL } from "node:url";
-import { launchChromium, launchFirefox, limit, readPage, readTexts, readUntil } from "./harness.mjs";
+import { launchChromium, launchFirefox, limit, timeLimitSeconds } from "./browsers.mjs";
+import { promptRow, readTexts } from "./page-cases.mjs";
+import { readPage, readUntil } from "./player.mjs";
 
 const [engine, modules, pagePath, textsPath, logPath] = process.argv.slice(2);
 const texts = readTexts(textsPath);
@@ -69,12 +71,12 @@ const until = (heard) =>
   });
 
 let browser;
-const timer = limit(900, () => browser?.close());
+const timer = limit(timeLimitSeconds, () => browser?.close());
 
 const spoke = (text) => (utterances) => utterances.some((utterance) => utterance.includes(text));
 // A step waits for all that it must hear: a key pressed earlier would cut
 // short what Orca has still to say.
-const allOf = (...texts) => (utterances) => texts.every((text) => spoke(text)(utterances));
+const allOf = (...wanted) => (utterances) => wanted.every((text) => spoke(text)(utterances));
 const xdotool = (...words) => execFileSync("xdotool", words);
 // Keys as the X server sends them to the window with the focus.
 const type = (text) => xdotool("type", "--delay", "80", "--", text);
@@ -128,7 +130,7 @@ const window = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--
 xdotool("windowfocus", "--sync", window);
 await page.goto(url);
 
-const prompt = texts.prompt.trimEnd();
+const prompt = promptRow(texts);
 const share = texts.share_line_17_5.trimEnd();
 const remainder = texts.remainder_line_17_5.trimEnd();
 const normally = "Il programma è terminato normalmente";

@@ -11,8 +11,10 @@
 // place, kept at the next visit, with the old one dropped and the caches
 // of other copies and other programs left, and shown from the visit after;
 // and, in Chromium, what the DevTools protocol says of the manifest and of
-// installing the site, and the page in the window of an installed app. Run
-// by each driver's finish() (harness.mjs).
+// installing the site, and the page in the window of an installed app.
+// check-page.sh runs it on the zip, unpacked whole as a teacher would:
+//
+//   node site-check.mjs chromium|firefox|webkit NODE_MODULES ZIP_FOLDER SITE_FOLDER TEXTS_JSON
 
 import { execFileSync } from "node:child_process";
 import { cpSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -20,11 +22,14 @@ import { createServer as createHttpServer } from "node:http";
 import { createServer } from "node:net";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { differences, play, readUntil, serve } from "./harness.mjs";
+import { serve } from "./browsers.mjs";
+import { runIn } from "./engines.mjs";
+import { cases, promptRow, readTexts } from "./page-cases.mjs";
+import { differences, play, readUntil } from "./player.mjs";
 import { policyFaults } from "./policy-check.mjs";
 
-// The site's folder in the zip's, and what makes it.
-const folder = "sito";
+// The zip's folder, the site's folder in it, and what makes the site.
+const [engineName, modules, root, folder, textsPath] = process.argv.slice(2);
 const siteMaker = fileURLToPath(new URL("page/site.mjs", import.meta.url));
 
 // What the service worker has made of the page's visit: whether one is in
@@ -173,12 +178,12 @@ const namedInHead = () => ({
   icons: [...document.querySelectorAll('link[rel="icon"], link[rel="apple-touch-icon"]')].map((link) => link.href),
 });
 
-export async function checkSite(engine, open, { root, texts, table }) {
-  const dialogue = table.cases(texts).find((c) => c.name === "17 5");
+async function checkSite(engine, texts) {
+  const dialogue = cases(texts).find((c) => c.name === "17 5");
   const answered = { rows: dialogue.screen, status: dialogue.status, fits: true };
   const wrong = [];
   let ran = 0;
-  const prompt = texts.prompt.trimEnd();
+  const prompt = promptRow(texts);
   let stage = "the first visit";
   const check = async (label, page, expected = answered) => {
     stage = label;
@@ -216,7 +221,7 @@ export async function checkSite(engine, open, { root, texts, table }) {
   const address = `http://127.0.0.1:${server.port}/${folder}/`;
   let page = null;
   try {
-    page = await open("as served", { address });
+    page = await engine.open({ address });
     await check("first visit", page);
     const installable = await checkInstallable(address, await page.evaluate(namedInHead));
     wrong.push(...installable.wrong);
@@ -302,7 +307,7 @@ export async function checkSite(engine, open, { root, texts, table }) {
   // its own, where no service worker has kept the page whole.
   for (const enterDuring of [true, false]) {
     stage = `the page sent in two parts, with Enter ${enterDuring ? "during the pause" : "once the page is whole"}`;
-    if (!open.playsWhileLoading?.includes("served")) {
+    if (!engine.playsWhileLoading.includes("served")) {
       console.log(`  not in this engine: ${stage}`);
       continue;
     }
@@ -310,7 +315,7 @@ export async function checkSite(engine, open, { root, texts, table }) {
     const halfAddress = `http://127.0.0.1:${halves.port}/${folder}/`;
     let halfPage = null;
     try {
-      halfPage = await open("as served", {
+      halfPage = await engine.open({
         address: halfAddress,
         whileLoading: async (loading) => {
           // Laid out, as WebKit times no paint of a page in a frame that
@@ -335,7 +340,11 @@ export async function checkSite(engine, open, { root, texts, table }) {
       await halves.stop();
     }
   }
-  console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${engine}, the site (${ran} dialogues)`);
+  console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${engine.name}, the site (${ran} dialogues)`);
   for (const line of wrong) console.log(`  ${line}`);
   return wrong.length === 0 ? 0 : 1;
 }
+
+// The site is checked in a profile of its own, where an engine that can
+// install it does.
+await runIn(engineName, modules, { installable: true }, (engine) => checkSite(engine, readTexts(textsPath)));

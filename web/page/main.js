@@ -401,7 +401,7 @@ const module = new Promise((resolve) => document.addEventListener("DOMContentLoa
   .then(() => WebAssembly.compile(decode(document.getElementById("programma").textContent)));
 
 const useJspi = hasJspi();
-form.dataset.attesa = useJspi ? "JSPI" : "asyncify";
+form.dataset.attesa = useJspi ? "JSPI" : "fallback";
 
 // The moment the prompt has been painted, on the page's own clock, for the
 // benchmark: the first frame after it is shown.

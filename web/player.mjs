@@ -1,132 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// The page's test harness, which the three drivers (test-chromium.mjs,
-// test-firefox.mjs, test-webkit.mjs) and the benchmarks share: the
-// program's texts, where each browser is and how Chromium is started, the
-// one way to read the page (its text as rendered, the state of its
-// controls, whether it fits its width), the steps that play a case of
-// page-cases.mjs, the accessibility check, the skip rule, the time limit,
-// and the end that every driver shares. Each driver opens the page in its
-// engine and hands the harness a page with a few plain methods.
+// The player of the page's cases (page-cases.mjs), in an engine that one
+// of chromium.mjs, firefox.mjs and webkit.mjs opens: the one way to read
+// the page (its text as rendered, the state of its controls, whether it
+// fits its width), the steps, the modes an engine has, the cases played
+// in each, and the accessibility check.
 
-import { execFileSync, spawn } from "node:child_process";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
-import { connect, createServer } from "node:net";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { policyFaults } from "./policy-check.mjs";
-
-// The program's texts, as the suite expects them (texts.json, which the
-// build writes beside the suite).
-export const readTexts = (path) => JSON.parse(readFileSync(path, "utf8"));
-
-// A program on PATH, or "".
-export function onPath(name) {
-  try {
-    return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
-  } catch {
-    return "";
-  }
-}
-
-// WebKitGTK's MiniBrowser, which Debian keeps in the library folder of the
-// host's architecture, of the newest API it has; or "".
-export function miniBrowser() {
-  const candidates = readdirSync("/usr/lib", { withFileTypes: true })
-    .filter((entry) => entry.isDirectory())
-    .flatMap((entry) => ["4.1", "4.0"].map((api) => `/usr/lib/${entry.name}/webkit2gtk-${api}/MiniBrowser`));
-  return candidates.find((path) => existsSync(path)) ?? "";
-}
-
-// Chromium from PATH, headless, with what it would do on its own besides
-// the page turned off, for the checks and the benchmarks alike; given a
-// folder for its profile, one context with that profile, which, unlike a
-// new context's, is not incognito, and can install a site as an app.
-// `headless: false` shows it on DISPLAY, and `args` are added to its own.
-export async function launchChromium(modules, profile, { headless = true, args = [] } = {}) {
-  const executablePath = onPath("chromium");
-  if (!executablePath) skip("Chromium (Debian package chromium)");
-  const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
-  const options = {
-    executablePath,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", ...args],
-    headless,
-  };
-  return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
-}
-
-// Firefox ESR from PATH, headless unless `headless` is false, driven by
-// puppeteer-core over WebDriver BiDi, no browser downloaded.
-export async function launchFirefox(modules, { headless = true } = {}) {
-  const executablePath = onPath("firefox-esr");
-  if (!executablePath) skip("Firefox ESR (Debian package firefox-esr)");
-  const puppeteer = (await import(join(modules, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))).default;
-  return puppeteer.launch({ browser: "firefox", executablePath, headless });
-}
-
-// WebKitGTK's MiniBrowser, driven by selenium-webdriver through Debian's
-// WebKitWebDriver, on a free port of the loopback, on the display that
-// DISPLAY names: MiniBrowser has no headless mode. Back from a load once it
-// has ended: a script run while the page still loads can hang
-// WebKitWebDriver. Resolves to the session, selenium's Key and By, and
-// quit(), which ends the session and the driver; the driver ends with the
-// process too, on any path. Without a display the session request hangs
-// rather than failing, so a caller sets its limit() first.
-export async function launchWebKit(modules) {
-  const driverPath = onPath("WebKitWebDriver");
-  const browserPath = miniBrowser();
-  if (!driverPath || !browserPath) skip("WebKitWebDriver or MiniBrowser (Debian package webkit2gtk-driver)");
-  if (!process.env.DISPLAY) skip("a display (an Xvfb, Debian package xvfb)");
-  const selenium = await import(join(modules, "selenium-webdriver", "index.js"));
-  const { Builder, By, Key } = selenium.default ?? selenium;
-  const port = await new Promise((resolve) => {
-    const server = createServer().listen(0, "127.0.0.1", () => {
-      const { port: free } = server.address();
-      server.close(() => resolve(free));
-    });
-  });
-  const service = spawn(driverPath, [`--port=${port}`, "--host=127.0.0.1"], { stdio: "ignore" });
-  const stopWithProcess = () => service.kill();
-  process.on("exit", stopWithProcess);
-  const listening = () =>
-    new Promise((resolve) => {
-      const socket = connect(port, "127.0.0.1", () => socket.end(() => resolve(true)));
-      socket.on("error", () => resolve(false));
-    });
-  while (!(await listening())) await new Promise((resolve) => setTimeout(resolve, 50));
-  const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-    browserName: "MiniBrowser",
-    "webkitgtk:browserOptions": { binary: browserPath, args: ["--automation"] },
-    pageLoadStrategy: "normal",
-  }).build();
-  const quit = async () => {
-    await driver.quit().catch(() => {});
-    service.kill();
-    process.off("exit", stopWithProcess);
-  };
-  return { driver, By, Key, quit };
-}
-
-// `python3 -m http.server` on the loopback, serving `directory`, on `port` or
-// on a free one; resolves once it listens, to its port and a stop() that
-// resolves once it has ended. It ends with the driver too, on any path.
-export function serve(directory, port = 0) {
-  const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", directory, String(port)],
-    { stdio: ["ignore", "pipe", "ignore"] });
-  const stopWithDriver = () => server.kill();
-  process.on("exit", stopWithDriver);
-  const ended = new Promise((resolve) => server.on("exit", resolve)).finally(() => process.off("exit", stopWithDriver));
-  return new Promise((resolve, reject) => {
-    let said = "";
-    server.stdout.on("data", (chunk) => {
-      said += chunk;
-      const listening = said.match(/ port (\d+) /);
-      if (listening) resolve({ port: Number(listening[1]), stop: () => (server.kill(), ended) });
-    });
-    ended.then((code) => reject(new Error(`the server ended with ${code} before it listened: ${said}`)));
-  });
-}
+import { viewport } from "./browsers.mjs";
+import { before, cases, promptRow, running } from "./page-cases.mjs";
+import { hasJspi } from "./page/wasi.mjs";
 
 // Run in the page: the text of the screen as rendered, with the number of
 // blank rows between its first row and its last, and its red part,
@@ -233,30 +118,11 @@ export const readPage = () => {
   };
 };
 
-// In the page, before its own script, in every engine: what its policy
-// refused, as a console message, which every driver reports.
-export const reportRefusals = `addEventListener("securitypolicyviolation", (event) =>
-  console.error("refused by the policy: " + event.effectiveDirective + " " + event.blockedURI));`;
-
-// Whether a request leaves the page: a data: URL is part of it.
-export const leavesThePage = (requested, page) => !requested.startsWith(page) && !requested.startsWith("data:");
-
-// What playwright's and puppeteer's pages report alike: every console
-// message, page error and request that leaves the page.
-export function watch(page, url) {
-  const problems = [];
-  page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("request", (request) => {
-    if (leavesThePage(request.url(), url)) problems.push(`request: ${request.url()}`);
-  });
-  return problems;
-}
-
-// The modes the engine has: JSPI and the fallback, or the fallback alone.
-export async function modes(open) {
-  const probe = await open("JSPI", {});
-  const jspi = await probe.evaluate(() => typeof WebAssembly.Suspending === "function");
+// The modes the engine has: JSPI and the fallback, or the fallback alone,
+// as the page itself decides.
+export async function modes(open, address) {
+  const probe = await open({ address });
+  const jspi = await probe.evaluate(hasJspi);
   await probe.close();
   return jspi ? ["JSPI", "fallback"] : ["fallback"];
 }
@@ -264,7 +130,7 @@ export async function modes(open) {
 // In the page, before its own script, for the fallback: what the browsers
 // that lack JSPI and Uint8Array.fromBase64 lack, taken away, so that the
 // page takes the paths they take (Safari before 18.2, Firefox before 133).
-const oldBrowser = "delete WebAssembly.Suspending; delete WebAssembly.promising; delete Uint8Array.fromBase64;";
+const asInTheFallback = "delete WebAssembly.Suspending; delete WebAssembly.promising; delete Uint8Array.fromBase64;";
 
 // A step is text typed key by key, a key ("Enter", "Control+D",
 // "Shift+Home"...), or one of: { insert } text with no key events,
@@ -277,30 +143,6 @@ const oldBrowser = "delete WebAssembly.Suspending; delete WebAssembly.promising;
 // compiling, where `before` held it.
 const keys = new Set(["Enter", "Space", "Backspace", "Home", "End", "ArrowLeft", "ArrowRight", "Tab",
   "Control+D", "Control+C", "Shift+Home", "Shift+ArrowRight", "Control+Shift+C", "Control+Alt+C", "Control+Alt+D", "Meta+C", "Meta+V"]);
-
-// A paste where the driver cannot write the clipboard: the text is copied
-// with Ctrl+C from a text area put in the page for it, then pasted into
-// the field with Ctrl+V. The copy puts the text itself on the clipboard,
-// as a text area's value holds no CR.
-export async function pasteThroughTheClipboard(page, text) {
-  await page.evaluate((copied) => {
-    const area = document.createElement("textarea");
-    area.id = "appunti";
-    area.value = copied;
-    area.addEventListener("copy", (event) => {
-      event.clipboardData.setData("text/plain", copied);
-      event.preventDefault();
-    });
-    document.body.append(area);
-    area.select();
-  }, text);
-  await page.press("Control+C");
-  await page.evaluate(() => {
-    document.getElementById("appunti").remove();
-    document.getElementById("riga").focus();
-  });
-  await page.press("Control+V");
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -345,36 +187,38 @@ export function differences(shown, expected) {
     });
 }
 
-// Plays every case in every mode. `open(mode, { width, height, script,
-// whileLoading, slowdown })` loads the page, with `script` run in it before
-// its own, plays `whileLoading(page)` as soon as it has begun to load
-// where `open.playsWhileLoading` holds "file" (or, for a page from an
-// address, "served"), and resolves to a page with
+// Plays every case in every mode in `engine`, { name, open,
+// playsWhileLoading }, on the page at `address`. `open({ address, width,
+// height, script, whileLoading, slowdown })` loads a page, with `script`
+// run in it before its own, plays `whileLoading(page)` as soon as it has
+// begun to load where `playsWhileLoading` holds "file" (or, for a page
+// from a server, "served"), and resolves to a page with
 // evaluate(fn, arg), type(text), press(key), insertText(text), paste(text),
 // click(id), resize(width, height), screenshot(path, whole), problems()
 // and close(); and, where the engine can, compose(text) and copied(), the
 // clipboard's text. Prints a line a case and a summary, and resolves to the
 // number of failures.
-export async function run(engine, modes, open, table, texts, screenshotPath) {
+export async function playCases(engine, modes, texts, { address, screenshotPath }) {
   // GETTONI_PAGE_CASES, a regular expression, plays only the cases whose
   // names it matches.
-  const chosen = table.cases(texts).filter((c) => new RegExp(process.env.GETTONI_PAGE_CASES ?? "").test(c.name));
-  const prompt = texts.prompt.trimEnd();
+  const chosen = cases(texts).filter((c) => new RegExp(process.env.GETTONI_PAGE_CASES ?? "").test(c.name));
+  const prompt = promptRow(texts);
   let failures = 0;
   let passed = 0;
   let absent = 0;
   for (const mode of modes) {
     for (const c of chosen) {
-      const label = `${engine}, ${mode}, ${c.name}`;
-      if (c.whileLoading && !open.playsWhileLoading?.includes("file")) {
+      const label = `${engine.name}, ${mode}, ${c.name}`;
+      if (c.whileLoading && !engine.playsWhileLoading.includes("file")) {
         console.log(`not in this engine: ${label}`);
         absent += 1;
         continue;
       }
-      const [width, height] = [c.width ?? 1000, c.height ?? 800];
+      const [width, height] = [c.width ?? viewport.width, c.height ?? viewport.height];
       const wrong = [];
-      const page = await open(mode, {
-        width, height, script: [mode === "fallback" ? oldBrowser : "", c.before ? table.before[c.before] : ""].join("\n"), slowdown: c.slowdown,
+      const page = await engine.open({
+        address, width, height, slowdown: c.slowdown,
+        script: [mode === "fallback" ? asInTheFallback : "", c.before ? before[c.before] : ""].join("\n"),
         whileLoading: c.whileLoading && (async (loading) => {
           const painted = () => document.getElementById("schermo") !== null && performance.getEntriesByType("paint").length > 0;
           while (!(await loading.evaluate(painted).catch(() => false)));
@@ -388,7 +232,7 @@ export async function run(engine, modes, open, table, texts, screenshotPath) {
         continue;
       }
       if (c.start !== null) {
-        const expectedStart = { rows: [prompt], status: table.running, open: true, placeholder: "", fieldPlaced: true,
+        const expectedStart = { rows: [prompt], status: running, open: true, placeholder: "", fieldPlaced: true,
           buttons: "fine ferma", focus: "riga", ...c.start };
         const start = await readUntil(page, (shown) => differences(shown, expectedStart).length === 0);
         wrong.push(...differences(start, expectedStart).map((line) => `at the start, ${line}`));
@@ -411,7 +255,7 @@ export async function run(engine, modes, open, table, texts, screenshotPath) {
         fieldBelowOutput: true, field: "", placeholder: "Il programma è terminato.", open: false,
         buttons: c.buttons ?? "di-nuovo", focus: c.focus ?? "riga", shortcuts: c.shortcuts ?? null,
         ...(c.blankRows === undefined ? {} : { blankRows: c.blankRows }),
-        waiting: mode === "JSPI" ? "JSPI" : "asyncify", width, fits: true,
+        waiting: mode, width, fits: true,
       };
       // A case that has failed already is read as it stands.
       const shown = wrong.length > 0 ? await page.evaluate(readPage)
@@ -437,7 +281,7 @@ export async function run(engine, modes, open, table, texts, screenshotPath) {
       await page.close();
     }
   }
-  console.log(`${engine}: ${passed} passed, ${failures} failed, ${absent} not in this engine, of ${passed + failures + absent}`);
+  console.log(`${engine.name}: ${passed} passed, ${failures} failed, ${absent} not in this engine, of ${passed + failures + absent}`);
   return failures;
 }
 
@@ -481,75 +325,3 @@ export async function checkAccessibility(engine, page, modules) {
   return failures;
 }
 
-// Skips a test whose browser or driver is missing: CTest reads 77 as
-// skipped. Under CI, which installs them all, it fails instead.
-export function skip(what) {
-  if (process.env.CI === "true") {
-    console.error(`FAILED: ${what} is missing, and CI installs every tool`);
-    process.exit(1);
-  }
-  console.log(`skipped: ${what} is missing`);
-  process.exit(77);
-}
-
-// Ends the run, whatever it is doing, once `seconds` have passed.
-export function limit(seconds, cleanUp) {
-  return setTimeout(async () => {
-    console.error(`FAILED: the run took more than ${seconds} s`);
-    await cleanUp();
-    process.exit(1);
-  }, seconds * 1000);
-}
-
-// The end that every driver shares, given its words,
-//
-//   NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR
-//   NODE_MODULES PAGE.html TEXTS_JSON SCREENSHOT_DIR paste-benchmark ANSWER_MS LONGEST_TURN_MS LINES...
-//   NODE_MODULES ZIP_FOLDER TEXTS_JSON SCREENSHOT_DIR site
-//
-// the page's policy (policy-check.mjs) and what it shows before the module
-// runs, the cases of page-cases.mjs in every mode of the engine, then the
-// accessibility check on a page of its own; or bench/paste.mjs; or
-// site-check.mjs, on the folder of an unpacked zip, with a page that
-// open(mode, { address }) loads from that address and that also has
-// reload() and visit(address), and, where the driver can, offline(on) and protocol(method,
-// params), Chromium's DevTools protocol. Then the
-// driver's `timer` (from limit()) is stopped, `cleanUp()` run, and the
-// process ends with its exit status.
-export async function finish(engine, open, words, { timer, cleanUp }) {
-  const [modules, , textsPath, screenshots, task = "cases", ...figures] = words;
-  let failures = 0;
-  try {
-    const engineModes = task === "site" ? [] : await modes(open);
-    if (task === "site") {
-      const { checkSite } = await import("./site-check.mjs");
-      const table = await import("./page-cases.mjs");
-      failures += await checkSite(engine, open, { root: words[1], texts: readTexts(textsPath), table });
-    } else if (task === "paste-benchmark") {
-      const [answerTarget, turnTarget, ...counts] = figures.map(Number);
-      const { benchPaste } = await import("../bench/paste.mjs");
-      failures += await benchPaste(engine, open, engineModes, { answerTarget, turnTarget, counts });
-    } else {
-      const html = readFileSync(words[1], "utf8");
-      const texts = readTexts(textsPath);
-      // What the page shows before the module runs is what the program
-      // writes first.
-      const recorded = html.match(/<div id="schermo"[^>]*>([^<]*)<\/div>/)?.[1];
-      const fileFaults = [...policyFaults(html),
-        ...(recorded === texts.prompt ? [] : [`the screen holds ${JSON.stringify(recorded)} before the module runs`])];
-      console.log(`${fileFaults.length === 0 ? "ok" : "FAILED"}: ${engine}, the page's policy and first text`);
-      for (const line of fileFaults) console.log(`  ${line}`);
-      failures += fileFaults.length === 0 ? 0 : 1;
-      const table = await import("./page-cases.mjs");
-      failures += await run(engine, engineModes, open, table, texts,
-        (mode, name) => join(screenshots, `screenshot-${engine}-${mode}-${name}.png`));
-      const page = await open(engineModes[0], {});
-      failures += await checkAccessibility(engine, page, modules);
-      await page.close();
-    }
-  } finally {
-    clearTimeout(timer);
-    await cleanUp();
-  }
-  process.exit(failures === 0 ? 0 : 1);
-}

@@ -1,0 +1,73 @@
+// SPDX-FileCopyrightText: 2026 The gettoni authors
+// SPDX-License-Identifier: MIT
+
+// Opens the page in Chromium, headless, driven by playwright-core with the
+// Chromium found on PATH, with a real clipboard and, through the DevTools
+// protocol, an input method and a slower CPU.
+
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { launchChromium, reportRefusals, viewport, watch } from "./browsers.mjs";
+
+export const playsWhileLoading = ["file", "served"];
+
+// An `installable` browser has a profile of its own, where a site can be
+// installed as an app, and opens every page in it.
+export async function start(modules, { installable = false } = {}) {
+  const profile = installable ? mkdtempSync(join(tmpdir(), "gettoni-chromium-")) : "";
+  const browser = await launchChromium(modules, profile);
+  const close = async () => {
+    await browser.close();
+    if (profile) rmSync(profile, { recursive: true, force: true });
+  };
+
+  async function open({ address, width = viewport.width, height = viewport.height, script = "", whileLoading, slowdown }) {
+    const context = profile ? browser : await browser.newContext({ viewport: { width, height } });
+    await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+    const page = profile ? context.pages()[0] ?? (await context.newPage()) : await context.newPage();
+    if (profile) await page.setViewportSize({ width, height });
+    const protocol = await context.newCDPSession(page);
+    if (slowdown) await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
+    const problems = watch(page, address);
+    await page.addInitScript(`${reportRefusals}\n${script}`);
+    const driven = {
+      evaluate: (fn, arg) => page.evaluate(fn, arg),
+      inject: (source) => page.evaluate(source),
+      type: (text) => page.keyboard.type(text),
+      press: (key) => page.keyboard.press(key),
+      insertText: (text) => page.keyboard.insertText(text),
+      // What an input method sends: the text composed a character at a time,
+      // then committed.
+      compose: async (text) => {
+        for (let length = 1; length <= text.length; ++length) {
+          await protocol.send("Input.imeSetComposition", { text: text.slice(0, length), selectionStart: length, selectionEnd: length });
+        }
+        await protocol.send("Input.insertText", { text });
+      },
+      paste: async (text) => {
+        await page.evaluate((copied) => navigator.clipboard.writeText(copied), text);
+        await page.keyboard.press("Control+V");
+      },
+      copied: () => page.evaluate(() => navigator.clipboard.readText()),
+      click: (id) => page.click(`#${id}`, { force: true, timeout: 2000 }),
+      resize: (newWidth, newHeight) => page.setViewportSize({ width: newWidth, height: newHeight }),
+      screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
+      problems: async () => problems,
+      reload: () => page.reload(),
+      visit: (to) => page.goto(to),
+      offline: (on) => context.setOffline(on),
+      protocol: async (method, params) => protocol.send(method, params),
+      close: () => (profile ? page.close() : context.close()),
+    };
+    if (whileLoading) {
+      await page.goto(address, { waitUntil: "commit" });
+      await whileLoading(driven);
+      await page.waitForLoadState();
+    } else {
+      await page.goto(address);
+    }
+    return driven;
+  }
+  return { open, close };
+}

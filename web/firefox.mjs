@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The gettoni authors
+// SPDX-License-Identifier: MIT
+
+// Opens the page in Firefox ESR, headless, driven by puppeteer-core over
+// WebDriver BiDi with Debian's firefox-esr, no browser downloaded.
+
+import { launchFirefox, pasteThroughTheClipboard, reportRefusals, viewport, watch } from "./browsers.mjs";
+
+export const playsWhileLoading = ["file", "served"];
+
+export async function start(modules) {
+  const browser = await launchFirefox(modules);
+
+  async function open({ address, width = viewport.width, height = viewport.height, script = "", whileLoading }) {
+    const page = await browser.newPage();
+    await page.setViewport({ width, height });
+    // puppeteer calls a warning "warn", and every message counts anyway.
+    const problems = watch(page, address);
+    await page.evaluateOnNewDocument(`${reportRefusals}\n${script}`);
+    const driven = {
+      evaluate: (fn, arg) => page.evaluate(fn, arg),
+      inject: (source) => page.evaluate(source),
+      type: (text) => page.keyboard.type(text),
+      // "Control+D": the modifiers held down around the key.
+      press: async (key) => {
+        const parts = key.split("+");
+        const last = parts.pop();
+        for (const modifier of parts) await page.keyboard.down(modifier);
+        await page.keyboard.press(last === "Space" ? " " : last.length === 1 ? `Key${last}` : last);
+        for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
+      },
+      // puppeteer sends each character with no key events.
+      insertText: async (text) => {
+        for (const character of text) await page.keyboard.sendCharacter(character);
+      },
+      paste: (text) => pasteThroughTheClipboard(driven, text),
+      click: (id) => page.click(`#${id}`),
+      resize: (newWidth, newHeight) => page.setViewport({ width: newWidth, height: newHeight }),
+      screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
+      problems: async () => problems,
+      reload: () => page.reload(),
+      visit: (to) => page.goto(to),
+      close: () => page.close(),
+    };
+    const loading = page.goto(address);
+    if (whileLoading) await whileLoading(driven);
+    await loading;
+    return driven;
+  }
+  return { open, close: () => browser.close() };
+}
