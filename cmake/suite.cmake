@@ -28,6 +28,25 @@ if(gettoni_target MATCHES "^(windows|wasi)$")
 else()
   set(pipe_signal ON)
 endif()
+# For WASI, the rows that a page can show run through the page's own WASI
+# layer too, web/page/wasi.mjs (wasi/page-run.mjs), with the module that
+# the page holds: in the fallback that browsers without JSPI take, and with
+# JSPI where this node has it, as the page itself asks.
+set(page_launcher "")
+set(page_modes "")
+set(page_program "")
+if(gettoni_target STREQUAL "wasi")
+  set(page_launcher sh "${PROJECT_SOURCE_DIR}/wasi/run.sh" "${GETTONI_NODE}" "${PROJECT_SOURCE_DIR}/wasi/page-run.mjs")
+  set(page_modes fallback)
+  execute_process(COMMAND "${GETTONI_NODE}" -e
+      "import(require('url').pathToFileURL(process.argv[1])).then((m) => process.exit(m.hasJspi() ? 0 : 1))"
+      "${PROJECT_SOURCE_DIR}/web/page/wasi.mjs"
+    RESULT_VARIABLE jspi_probe_status OUTPUT_QUIET ERROR_QUIET)
+  if(jspi_probe_status EQUAL 0)
+    list(APPEND page_modes JSPI)
+  endif()
+  set(page_program "$<TARGET_PROPERTY:page,GETTONI_MODULE>")
+endif()
 include(ExternalProject)
 ExternalProject_Add(suite
   SOURCE_DIR "${PROJECT_SOURCE_DIR}"
@@ -39,11 +58,11 @@ ExternalProject_Add(suite
     -DGETTONI_TEST_LINE_END=${line_end}
     -DGETTONI_TEST_PIPE_SIGNAL=${pipe_signal}
     "-DGETTONI_TEST_WINESERVER=${GETTONI_WINESERVER}"
-    "-DGETTONI_TEST_PAGE_PROGRAM=${PROJECT_BINARY_DIR}/gettoni-asyncify.wasm"
+    "-DGETTONI_TEST_PAGE_PROGRAM=${page_program}"
   # Lists, which the command line would split.
   CMAKE_CACHE_ARGS "-DGETTONI_TEST_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"
-    "-DGETTONI_TEST_PAGE_LAUNCHER:STRING=${GETTONI_PAGE_LAUNCHER}"
-    "-DGETTONI_TEST_PAGE_MODES:STRING=${GETTONI_PAGE_MODES}"
+    "-DGETTONI_TEST_PAGE_LAUNCHER:STRING=${page_launcher}"
+    "-DGETTONI_TEST_PAGE_MODES:STRING=${page_modes}"
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 add_dependencies(suite gettoni)

@@ -5,21 +5,24 @@
 // under node, so that the suite tests what the page runs. Started by run.sh,
 // which hands over the program's input and output as descriptors 3 and 4:
 //
-//   node --no-warnings page-run.mjs CLOSED fallback|JSPI PROGRAM.wasm [ARGUMENT...]
+//   node --no-warnings page-run.mjs CLOSED fallback|JSPI PROGRAM.wasm
 //
 // The fallback takes the module that wasm-opt --asyncify made, as a browser
 // without JSPI does. Standard input reaches the layer as typing reaches the
 // page: in parts of many sizes, each after a pause of its own, both drawn
 // from GETTONI_SEED, which the suite prints and sets for every program it
-// starts. A page has no files and no closed descriptors, so a run that
-// asks for one fails.
+// starts. A page has no files, no closed descriptors and no command line,
+// so a run that asks for one fails.
 
 import { read, readFileSync, writeSync } from "node:fs";
 import { hasJspi, run } from "../web/page/wasi.mjs";
 
-const [closed, mode, program] = process.argv.slice(2);
-if (closed !== "" || !["fallback", "JSPI"].includes(mode) || (mode === "JSPI" && !hasJspi())) {
-  console.error(`page-run.mjs: a page cannot run with ${closed ? `descriptors ${closed} closed` : `mode ${mode}`}`);
+const [closed, mode, program, ...args] = process.argv.slice(2);
+const cannot = closed !== "" ? `descriptors ${closed} closed`
+  : !["fallback", "JSPI"].includes(mode) || (mode === "JSPI" && !hasJspi()) ? `mode ${mode}`
+  : args.length > 0 ? "arguments" : "";
+if (cannot) {
+  console.error(`page-run.mjs: a page cannot run with ${cannot}`);
   process.exit(125);
 }
 

@@ -20,15 +20,3 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--strip-all)
 gettoni_find_tool(GETTONI_NODE node nodejs)
 set(CMAKE_CROSSCOMPILING_EMULATOR
   "sh;${CMAKE_CURRENT_LIST_DIR}/run.sh;${GETTONI_NODE};${CMAKE_CURRENT_LIST_DIR}/run.mjs")
-
-# The suite runs the rows that a page can show through the page's own WASI
-# layer too, web/page/wasi.mjs (page-run.mjs), with the module that the page
-# holds: in the fallback that browsers without JSPI take, and with JSPI
-# where this node has it.
-set(GETTONI_PAGE_LAUNCHER "sh;${CMAKE_CURRENT_LIST_DIR}/run.sh;${GETTONI_NODE};${CMAKE_CURRENT_LIST_DIR}/page-run.mjs")
-set(GETTONI_PAGE_MODES fallback)
-execute_process(COMMAND "${GETTONI_NODE}" -e "process.exit(typeof WebAssembly.Suspending === 'function' ? 0 : 1)"
-  RESULT_VARIABLE node_lacks_jspi OUTPUT_QUIET ERROR_QUIET)
-if(node_lacks_jspi EQUAL 0)
-  list(APPEND GETTONI_PAGE_MODES JSPI)
-endif()

@@ -14,12 +14,16 @@ const FILETYPE_CHARACTER_DEVICE = 2;
 const ASYNCIFY_UNWINDING = 1;
 const ASYNCIFY_REWINDING = 2;
 
-class Exit {
+// What proc_exit throws to end the module's run from inside it.
+class Exit extends Error {
   constructor(code) {
+    super(`exit ${code}`);
     this.code = code;
   }
 }
 
+// Whether the engine can suspend the module while it waits, JSPI: the
+// build, the suite and the page's checks ask here too.
 export const hasJspi = () =>
   typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function";
 
@@ -75,23 +79,14 @@ export async function run(module, { input, output, useJspi }) {
   };
 
   const calls = {
-    args_sizes_get: (countAt, sizeAt) => {
-      view().setUint32(countAt, 1, true);
-      view().setUint32(sizeAt, 8, true);
-      return ERRNO_SUCCESS;
-    },
-    args_get: (argvAt, bufferAt) => {
-      view().setUint32(argvAt, bufferAt, true);
-      bytes(bufferAt, 8).set(new TextEncoder().encode("gettoni\0"));
-      return ERRNO_SUCCESS;
-    },
     environ_sizes_get: (countAt, sizeAt) => {
       view().setUint32(countAt, 0, true);
       view().setUint32(sizeAt, 0, true);
       return ERRNO_SUCCESS;
     },
     environ_get: () => ERRNO_SUCCESS,
-    fd_close: () => ERRNO_SUCCESS,
+    // Only the terminal's three descriptors exist.
+    fd_close: (fd) => (fd > 2 ? ERRNO_BADF : ERRNO_SUCCESS),
     fd_fdstat_get: (fd, statAt) => {
       if (fd > 2) return ERRNO_BADF;
       bytes(statAt, 24).fill(0);
