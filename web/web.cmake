@@ -14,6 +14,10 @@ set(web "${PROJECT_SOURCE_DIR}/web")
 set(web_tree "${PROJECT_BINARY_DIR}/web")
 set(web_modules "${web_tree}/node_modules")
 set(page "${web}/page")
+# What the build makes: the module made able to wait without JSPI, the page
+# and the site's folder.
+set(page_module gettoni-asyncify.wasm)
+set(site_folder sito)
 # The notices of the C library that the module holds.
 find_file(GETTONI_WASI_LIBC_COPYRIGHT copyright PATHS /usr/share/doc/wasi-libc NO_DEFAULT_PATH)
 if(NOT GETTONI_WASI_LIBC_COPYRIGHT)
@@ -24,16 +28,16 @@ add_custom_command(OUTPUT "${web_modules}/.package-lock.json"
   COMMAND "${GETTONI_NPM}" ci --ignore-scripts --no-audit --no-fund --prefix "${web_tree}"
   DEPENDS "${web}/package.json" "${web}/package-lock.json"
   VERBATIM)
-add_custom_command(OUTPUT gettoni-asyncify.wasm
+add_custom_command(OUTPUT ${page_module}
   COMMAND "${GETTONI_WASM_OPT}" --asyncify
     --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read -Oz
-    "$<TARGET_FILE:gettoni>" -o gettoni-asyncify.wasm
+    "$<TARGET_FILE:gettoni>" -o ${page_module}
   DEPENDS gettoni
   VERBATIM)
 add_custom_command(OUTPUT gettoni.html
-  COMMAND "${GETTONI_NODE}" "${page}/build.mjs" "${web_modules}" gettoni-asyncify.wasm
+  COMMAND "${GETTONI_NODE}" "${page}/build.mjs" "${web_modules}" ${page_module}
     "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" "${GETTONI_WASI_LIBC_COPYRIGHT}" gettoni.html
-  DEPENDS "${web_modules}/.package-lock.json" gettoni-asyncify.wasm src/gettoni.cpp
+  DEPENDS "${web_modules}/.package-lock.json" ${page_module} src/gettoni.cpp
     "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.mjs" "${page}/style.css"
     "${page}/policy.mjs"
   VERBATIM)
@@ -41,21 +45,23 @@ add_custom_command(OUTPUT gettoni.html
 # serve it as an app that works without the network (web/page/site.mjs).
 set(site_files index.html manifest.webmanifest service-worker.js icon-192.png icon-512.png
   icon-maskable-512.png apple-touch-icon.png)
-list(TRANSFORM site_files PREPEND "${PROJECT_BINARY_DIR}/sito/" OUTPUT_VARIABLE site_outputs)
+list(TRANSFORM site_files PREPEND "${PROJECT_BINARY_DIR}/${site_folder}/" OUTPUT_VARIABLE site_outputs)
 add_custom_command(OUTPUT ${site_outputs}
   COMMAND "${GETTONI_NODE}" "${page}/site.mjs" gettoni.html ${PROJECT_VERSION} "${PROJECT_DESCRIPTION}"
-    sito
-  DEPENDS gettoni.html "${page}/site.mjs" "${page}/service-worker.js" "${page}/policy.mjs"
+    ${site_folder}
+  DEPENDS gettoni.html "${page}/site.mjs" "${page}/icons.mjs" "${page}/service-worker.js" "${page}/policy.mjs"
   VERBATIM)
 add_custom_target(page ALL DEPENDS gettoni.html ${site_outputs})
+# The suite runs the module through the page's own layer too.
+set_target_properties(page PROPERTIES GETTONI_MODULE "${PROJECT_BINARY_DIR}/${page_module}")
 if(BUILD_TESTING)
   add_test(NAME page.builds-from-any-folder COMMAND bash "${web}/check-build-anywhere.sh" "${GETTONI_NODE}"
-    "${web_modules}" "${PROJECT_BINARY_DIR}/gettoni-asyncify.wasm" "${PROJECT_SOURCE_DIR}/src/gettoni.cpp"
+    "${web_modules}" "${PROJECT_BINARY_DIR}/${page_module}" "${PROJECT_SOURCE_DIR}/src/gettoni.cpp"
     "${GETTONI_WASI_LIBC_COPYRIGHT}" "${PROJECT_BINARY_DIR}/gettoni.html")
   set_tests_properties(page.builds-from-any-folder PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)
-install(FILES ${site_outputs} DESTINATION sito COMPONENT program)
+install(FILES ${site_outputs} DESTINATION ${site_folder} COMPONENT program)
 if(GETTONI_CHECK_PACKAGE)
   include("${CMAKE_CURRENT_LIST_DIR}/checks.cmake")
 endif()
