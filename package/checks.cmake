@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The checks of the Debian package, included by package/install.cmake when
-# the build makes one and GETTONI_CHECK_PACKAGE is on.
+# The checks of the Debian package, included by CMakeLists.txt's table of
+# rooms when the build makes one and GETTONI_CHECK_PACKAGE is on.
 
 foreach(check IN ITEMS contents lintian hardening suite)
   gettoni_check(deb.${check}

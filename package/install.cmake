@@ -12,6 +12,3 @@ install(FILES "${PROJECT_BINARY_DIR}/gettoni.1"
 install(FILES LICENSE NEWS README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
 install(FILES "${PROJECT_BINARY_DIR}/debian/copyright" "${PROJECT_BINARY_DIR}/debian/changelog"
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-if(GETTONI_CHECK_PACKAGE AND gettoni_target STREQUAL "debian")
-  include("${CMAKE_CURRENT_LIST_DIR}/checks.cmake")
-endif()

@@ -1,8 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# The portable program's link, included by CMakeLists.txt when
-# GETTONI_PORTABLE is on: a static PIE where the C library can link one,
+# The portable program's link, included by CMakeLists.txt's table of
+# rooms for the portable target, after Linux's install rules: a static PIE
+# where the C library can link one, with its relative relocations packed,
 # and with lld the start-up layout of startup.order beside this file. The
 # checks of its archive are in checks.cmake.
 
