@@ -29,7 +29,7 @@ for preset in release portable libcxx; do
 done
 cmake --build --preset portable --target startup_floor >/dev/null
 # The texts the suite expects, for the answer every run must give.
-cmake --build --preset release --target texts_sh >/dev/null
+cmake --build --preset release --target texts_sh_and_json >/dev/null
 source build/release/tests/texts.sh
 
 cc -O2 -o "$scratch/baseline" bench/baseline.c

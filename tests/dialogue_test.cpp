@@ -27,14 +27,6 @@
 
 namespace {
 
-// Names each row of a case table in its test's name, as in
-// Shares/Inputs.ThroughAPipe/TwoLines.
-template <class Row>
-std::string row_name(const testing::TestParamInfo<Row>& row)
-{
-    return row.param.name;
-}
-
 // ---------------------------------------------------------------------------
 // The answer to each input, whether it yields a share or a refusal
 // (inputs.h).
@@ -88,7 +80,7 @@ const std::vector<Input> shares = {
     share("SmallestByMinusTwo", "-2147483648 -2", "\n", "1073741824", "0"),
 };
 
-INSTANTIATE_TEST_SUITE_P(Shares, Inputs, testing::ValuesIn(shares), input_name);
+INSTANTIATE_TEST_SUITE_P(Shares, Inputs, testing::ValuesIn(shares), row_name<Input>);
 
 const std::vector<Input> refusals = {
     // End of input before two numbers: all of it is read.
@@ -115,7 +107,7 @@ const std::vector<Input> refusals = {
     refusal("ShareAboveRange", "-2147483648 -1", "\n", share_too_large),
 };
 
-INSTANTIATE_TEST_SUITE_P(Refusals, Inputs, testing::ValuesIn(refusals), input_name);
+INSTANTIATE_TEST_SUITE_P(Refusals, Inputs, testing::ValuesIn(refusals), row_name<Input>);
 
 // ---------------------------------------------------------------------------
 // Standard input that cannot be read at all: the user typed nothing wrong,

@@ -53,8 +53,10 @@ inline Input refusal(const char* name, std::string taken, std::string left,
     return {name, std::move(taken), std::move(left), Result{prompt, message, 1}};
 }
 
-// Names each row in its test's name, as in Shares/Inputs.ThroughAPipe/TwoLines.
-inline std::string input_name(const testing::TestParamInfo<Input>& row)
+// Names each row of a case table in its test's name, as in
+// Shares/Inputs.ThroughAPipe/TwoLines.
+template <class Row>
+std::string row_name(const testing::TestParamInfo<Row>& row)
 {
     return row.param.name;
 }

@@ -39,6 +39,6 @@ const std::vector<Input> long_inputs = {
     refusal("NumberFarOutOfRange", "1" + std::string(1U << 20, '7'), " 5\n", not_two_integers),
 };
 
-INSTANTIATE_TEST_SUITE_P(LongInput, Inputs, testing::ValuesIn(long_inputs), input_name);
+INSTANTIATE_TEST_SUITE_P(LongInput, Inputs, testing::ValuesIn(long_inputs), row_name<Input>);
 
 }  // namespace
