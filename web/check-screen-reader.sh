@@ -10,8 +10,8 @@
 # and leaves Orca's debug log in LOG_DIR, as orca-ENGINE.log, to be read
 # when a rule fails.
 # Everything it talks through is the check's own, and stops with it: an
-# Xvfb, a D-Bus session bus, the AT-SPI bus, speech-dispatcher, whose sound
-# goes to ALSA's null device, and Orca, with its debug log.
+# Xvfb, a D-Bus session bus, the AT-SPI bus, and Orca, with its debug log
+# and a speech server that makes no sound (run-orca.py).
 source "$(dirname "$0")/../checks/library.sh"
 engine=$1 zip=$2 modules=$3 texts=$4 logs=$5
 need_file "$zip" "cmake --workflow --preset wasi makes it"
@@ -20,7 +20,6 @@ need node nodejs
 need xdotool xdotool
 need dbus-daemon dbus-daemon
 need gdbus libglib2.0-bin
-need speech-dispatcher speech-dispatcher
 need_file /usr/bin/orca "Debian package orca"
 need_file /usr/libexec/at-spi-bus-launcher "Debian package at-spi2-core"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (Debian package python3-pyatspi)"
@@ -50,18 +49,6 @@ read -r DBUS_SESSION_BUS_ADDRESS <"$scratch/bus" || fail "dbus-daemon could not 
 export DBUS_SESSION_BUS_ADDRESS
 started "$scratch/at-spi.log" /usr/libexec/at-spi-bus-launcher --launch-immediately
 gdbus wait --session --timeout 120 org.a11y.Bus || fail "the AT-SPI bus did not start: $(cat "$scratch/at-spi.log")"
-
-cp -R /etc/speech-dispatcher "$scratch/speech"
-printf '%s\n' 'AudioOutputMethod "alsa"' 'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"' \
-    'DefaultModule espeak-ng' >>"$scratch/speech/speechd.conf"
-echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
-started "$scratch/speech.log" speech-dispatcher --run-single --timeout 0 --config-dir "$scratch/speech"
-# Orca would start a speech server of its own if it found none.
-socket=$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock
-until [ -S "$socket" ]; do
-    kill -0 "$!" 2>/dev/null || fail "speech-dispatcher could not start: $(cat "$scratch/speech.log")"
-    sleep 0.1
-done
 
 export GNOME_ACCESSIBILITY=1
 : >"$scratch/orca.log"

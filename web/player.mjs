@@ -14,17 +14,16 @@ import { before, cases, promptRow, running } from "./page-cases.mjs";
 import { hasJspi } from "./page/wasi.mjs";
 
 // Run in the page: the text of the screen as rendered, with the number of
-// blank rows between its first row and its last, and its red part,
-// the lowest contrast of its text (null with no text), whether a line of
-// the program's own text is drawn right to left and whether the screen
-// holds a CR, whether the end of the output is in view; the field: whether
-// it is in view, where
-// it stands, after the output when five characters' room is left there
-// and on a line of its own below otherwise, and whether it is below all
-// the output; the controls' state, where the focus is and was when the
-// page had been read (where a case's script noted it), the shortcuts that
-// a case's script saw, the waiting path the page took, and whether the
-// page and the box fit the width.
+// blank rows between its first row and its last, and its red part, the
+// lowest contrast of its text (null with no text), whether a line of the
+// program's own text is drawn right to left and whether the screen holds
+// a CR, whether the end of the output is in view; the field: whether it
+// is in view, where it stands, after the output when five characters'
+// room is left there and on a line of its own below otherwise, and
+// whether it is below all the output; the controls' state, where the
+// focus is and was when the page had been read (where a case's script
+// noted it), the shortcuts that a case's script saw, the waiting mode the
+// page took, and whether the page and the box fit the width.
 export const readPage = () => {
   const form = document.getElementById("terminale");
   const screen = document.getElementById("schermo");
