@@ -169,16 +169,24 @@ const heldAgainstRecording = (fd, text) => {
 
 // What the program read, each line isolated from the text around it, so
 // that a direction mark pasted into it cannot turn the program's own text
-// around. A line, with its line end if it has one.
-const isolated = (line) => {
+// around. Lines, each with its line end if it has one; a run of line ends
+// is one text, as a long paste is mostly empty lines, and a node for each
+// would make the page ten times slower.
+const isolated = (...lines) => {
   const echoed = document.createDocumentFragment();
-  const text = line.endsWith("\n") ? line.slice(0, -1) : line;
-  if (text !== "") {
-    const part = document.createElement("bdi");
-    part.textContent = text;
-    echoed.append(part);
+  let ends = "";
+  for (const line of lines) {
+    const text = line.endsWith("\n") ? line.slice(0, -1) : line;
+    if (text !== "") {
+      if (ends !== "") echoed.append(ends);
+      ends = "";
+      const part = document.createElement("bdi");
+      part.textContent = text;
+      echoed.append(part);
+    }
+    if (text !== line) ends += "\n";
   }
-  if (text !== line) echoed.append("\n");
+  if (ends !== "") echoed.append(ends);
   return echoed;
 };
 // A long paste's lines are laid out in blocks of lines, each drawn only
@@ -196,7 +204,7 @@ const echo = (text) => {
       const block = document.createElement("div");
       block.className = "righe";
       block.style.containIntrinsicBlockSize = `auto ${to - from}lh`;
-      for (const line of lines.slice(from, to)) block.append(isolated(line));
+      block.append(isolated(...lines.slice(from, to)));
       screen.append(block);
     }
     putLines(lines[last], isolated);
