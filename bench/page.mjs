@@ -20,7 +20,7 @@
 
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
 import { launchChromium, launchFirefox, launchWebKit, serve } from "../web/browsers.mjs";
@@ -37,9 +37,11 @@ writeFileSync(blankPath, `<!doctype html><html lang="it"><meta charset="utf-8"><
 <pre>${readTexts(textsPath).prompt}</pre>
 <script>requestAnimationFrame(() => setTimeout(() => performance.mark("prompt")));</script>`);
 const pages = { page: pathToFileURL(pagePath).href, blank: pathToFileURL(blankPath).href };
-cpSync(sitePath, join(scratch, "sito"), { recursive: true });
+// The site is served under its own folder's name, as a school serves it.
+const siteFolder = basename(sitePath);
+cpSync(sitePath, join(scratch, siteFolder), { recursive: true });
 const server = await serve(scratch);
-const served = { page: `http://127.0.0.1:${server.port}/sito/`, blank: `http://127.0.0.1:${server.port}/blank.html` };
+const served = { page: `http://127.0.0.1:${server.port}/${siteFolder}/`, blank: `http://127.0.0.1:${server.port}/blank.html` };
 
 // The mark, in a page that has loaded; undefined where it is not there.
 const readMark = () => performance.getEntriesByName("prompt")[0]?.startTime;
@@ -151,7 +153,7 @@ try {
         for (const which of order) {
           (times[which] ??= []).push(await engine.visit(pages[which]));
           const own = await serve(scratch);
-          const address = `http://127.0.0.1:${own.port}/${which === "page" ? "sito/" : "blank.html"}`;
+          const address = `http://127.0.0.1:${own.port}/${which === "page" ? `${siteFolder}/` : "blank.html"}`;
           (times[`${which},first`] ??= []).push(await engine.visit(address));
           if (which === "page") await engine.ready();
           (times[`${which},next`] ??= []).push(await engine.visit(address));
