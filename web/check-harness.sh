@@ -147,7 +147,7 @@ faulty unsafe-inline gettoni.html "content=\"default-src 'none'; script-src " "c
 holds "inline scripts allowed fail the page's policy" 1 \
     "^FAILED: $engine, the page's policy and first text$" "^  the policy's script-src allows 'unsafe-inline'$" -- \
     page_check '^17 5$' "$scratch/unsafe-inline.zip"
-faulty wrong-first-text gettoni.html 'role="log">Numero di gettoni' 'role="log">Numero di biglie'
+faulty wrong-first-text gettoni.html 'id="schermo">Numero di gettoni' 'id="schermo">Numero di biglie'
 holds "a wrong text before the module runs fails the page" 1 \
     "^FAILED: $engine, the page's policy and first text$" '^  the screen holds "Numero di biglie' -- \
     page_check '^17 5$' "$scratch/wrong-first-text.zip"

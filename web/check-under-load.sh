@@ -3,12 +3,13 @@
 # SPDX-License-Identifier: MIT
 #
 # Runs the wasi package step's checks (the page's, the site's and their
-# harness's in the three engines, the screen reader's in Firefox, and the
-# zip's), JOBS at a time (all at once unless told), RUNS times in a row (10
-# unless told), with every core of the machine kept busy by a loop of its
-# own, as CI runs them beside other builds; says how many runs each check
-# passed, and fails unless every run passed. It builds the wasi preset and its zip first; the log of
-# each failed run stays in build/wasi:
+# harness's in the three engines, the screen reader's in Chromium and
+# Firefox, and the zip's), JOBS at a time (all at once unless told), RUNS
+# times in a row (10 unless told), with every core of the machine kept busy
+# by a loop of its own, as CI runs them beside other builds; says how many
+# runs each check passed, and fails unless every run passed. It builds the
+# wasi preset and its zip first; the log of each failed run stays in
+# build/wasi:
 #
 #   bash web/check-under-load.sh [RUNS [JOBS]]
 source "$(dirname "$0")/../checks/library.sh"

@@ -6,10 +6,7 @@
 # Chromium's, Firefox's and WebKit's, each in every mode it has; and the
 # zip's site folder served over HTTP in each of them; and, in each, the
 # check of those checks; and the page with a real screen reader, Orca, in
-# Firefox ESR. Chromium, where Orca also hears the page, is left out: there
-# the same check, run by hand, still hears a line of an answer twice or out
-# of order now and then, and the prompt twice at the start.
-
+# Chromium and in Firefox ESR, where Orca hears a page on Linux.
 foreach(engine IN ITEMS chromium firefox webkit)
   set(check bash "${CMAKE_CURRENT_LIST_DIR}/check-page.sh" ${engine} "${gettoni_package}"
     "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json" "${PROJECT_BINARY_DIR}")
@@ -18,6 +15,8 @@ foreach(engine IN ITEMS chromium firefox webkit)
   gettoni_check(harness.${engine} bash "${CMAKE_CURRENT_LIST_DIR}/check-harness.sh" ${engine} "${gettoni_package}"
     "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json")
 endforeach()
-gettoni_check(screen-reader.firefox bash "${CMAKE_CURRENT_LIST_DIR}/check-screen-reader.sh" firefox
-  "${gettoni_package}" "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json"
-  "${PROJECT_BINARY_DIR}")
+foreach(engine IN ITEMS chromium firefox)
+  gettoni_check(screen-reader.${engine} bash "${CMAKE_CURRENT_LIST_DIR}/check-screen-reader.sh" ${engine}
+    "${gettoni_package}" "${PROJECT_BINARY_DIR}/web/node_modules" "${gettoni_suite_dir}/texts.json"
+    "${PROJECT_BINARY_DIR}")
+endforeach()

@@ -172,6 +172,7 @@ const button = await step(() => press("Tab"), spoke("Esegui di nuovo"), "the but
 const again = await step(() => press("Return"), allOf(field, prompt), "the field and the prompt of the new run");
 hold("a run again", [
   ["the field is said after the button is pressed", spoke("Esegui di nuovo")(button) && spoke(field)(again)],
+  ["the prompt is said once", once(again, prompt)],
 ]);
 const refused = await step(() => (type("17 0"), press("Return")), allOf(texts.zero_boys, "terminato con un errore"),
   "the error and how the run ended");

@@ -57,56 +57,52 @@ const refit = () => {
   requestAnimationFrame(fit);
 };
 
-// What the screen gains in one frame is one group, which a screen reader
-// is told of as one and says whole, in the order of the screen: of several
-// changes in one frame, it hears in no set order. In the group, each line
-// is an element, so that the reader reads the lines back one by one.
-let gained = null;
-let openLine = null;
-const gaining = () => {
-  if (gained === null || gained !== screen.lastChild) {
-    gained = document.createElement("span");
-    gained.setAttribute("role", "group");
-    screen.append(gained);
-    openLine = null;
-    painted().then(() => {
-      gained = null;
-    });
-  }
-  return gained;
+// What the screen gains in one frame, and how the run goes, is said as one
+// text, from a live region of its own that is not shown: of several
+// elements that a screen reader is told of at once, it says each, in no
+// set order. The last text said stays there, after the buttons, where
+// the status stands on the screen.
+const announcer = document.getElementById("annunci");
+let toSay = "";
+let sayingSoon = false;
+const say = (text) => {
+  toSay += text;
+  // What is said before the recording is settled waits for the program's
+  // own first words, which come before it.
+  if (sayingSoon || firstWrites !== null) return;
+  sayingSoon = true;
+  painted().then(() => {
+    sayingSoon = false;
+    if (toSay.trim() !== "") {
+      const said = document.createElement("p");
+      said.textContent = toSay;
+      announcer.replaceChildren(said);
+    }
+    toSay = "";
+  });
 };
-// Each line that `text` holds, made into nodes by `nodes(line)`, on the
-// line that is open in this frame's group or on a new one.
+// Each line on the screen is an element, so that a screen reader reads the
+// lines back one by one; a line written in pieces, as the pupil's line
+// echoed after the prompt, is one line.
+let openLine = null;
 const putLines = (text, nodes) => {
   for (const line of text.split(/(?<=\n)/)) {
     if (line === "") continue;
-    const group = gaining();
     if (openLine === null) {
       openLine = document.createElement("span");
       openLine.setAttribute("role", "paragraph");
-      group.append(openLine);
+      screen.append(openLine);
     }
     openLine.append(nodes(line));
     if (line.endsWith("\n")) openLine = null;
   }
+  say(text);
 };
-// How the run goes is said, in the one live region, as what the screen
-// gains last, after what the program wrote and never before: as generated
-// text, which is neither shown there nor copied with the output. It is
-// shown below the buttons, where a screen reader does not read it again.
-// It stands before the last line end, on the output's last line: on the
-// line after, a screen reader reads the group and the field as one line.
-let announced = null;
+// How the run goes is shown below the buttons and said after what the
+// program wrote, never before.
 const setStatus = (text) => {
   status.textContent = text;
-  announced?.remove();
-  announced = document.createElement("span");
-  announced.className = "nascosto annuncio";
-  announced.dataset.annuncio = text;
-  const group = gaining();
-  const end = group.lastChild?.lastChild;
-  if (end instanceof Text && end.data.endsWith("\n")) end.splitText(end.length - 1).before(announced);
-  else group.append(announced);
+  say(`\n${text}\n`);
 };
 // What the program wrote on standard output is plain text, and on
 // standard error in red.
@@ -149,14 +145,20 @@ const settleRecording = () => {
   if (firstWrites === null) return;
   const writes = firstWrites;
   firstWrites = null;
-  // In the recording's place, before what a stop may have added already.
-  const place = document.createComment("");
-  recordedNodes[0].before(place);
-  for (const node of recordedNodes) node.remove();
-  gained = null;
+  // What a stop has shown since stays after the program's own text, and
+  // what was to be said, after what the program says.
+  const since = document.createDocumentFragment();
+  since.append(...[...screen.childNodes].filter((node) => !recordedNodes.includes(node)));
+  const saidSince = toSay;
+  toSay = "";
+  screen.replaceChildren();
+  openLine = null;
   for (const [fd, text] of writes) show(text, fd);
-  if (gained !== null) place.before(gained);
-  place.remove();
+  if (since.hasChildNodes()) {
+    screen.append(since);
+    openLine = null;
+  }
+  say(saidSince);
   refit();
 };
 // Whether a write is held against the recording, and so shown already.
@@ -498,7 +500,7 @@ async function start() {
 // here too.
 again.addEventListener("click", () => {
   screen.replaceChildren();
-  gained = null;
+  openLine = null;
   start();
   field.focus();
 });
