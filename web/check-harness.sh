@@ -7,7 +7,8 @@
 # each fail with a FAILED line that names the case and says what was seen;
 # on the zip as it is, they must pass, and play every case that the engine
 # can play; and with the browser missing, the check must skip, or fail
-# under CI.
+# under CI. In Chromium and Firefox, check-screen-reader.sh too must fail
+# on copies with a fault that a blind pupil would hear.
 #
 #   web/check-harness.sh chromium|firefox|webkit ZIP NODE_MODULES TEXTS_JSON
 source "$(dirname "$0")/../checks/library.sh"
@@ -147,7 +148,7 @@ faulty unsafe-inline gettoni.html "content=\"default-src 'none'; script-src " "c
 holds "inline scripts allowed fail the page's policy" 1 \
     "^FAILED: $engine, the page's policy and first text$" "^  the policy's script-src allows 'unsafe-inline'$" -- \
     page_check '^17 5$' "$scratch/unsafe-inline.zip"
-faulty wrong-first-text gettoni.html 'id="schermo">Numero di gettoni' 'id="schermo">Numero di biglie'
+faulty wrong-first-text gettoni.html '>Numero di gettoni' '>Numero di biglie'
 holds "a wrong text before the module runs fails the page" 1 \
     "^FAILED: $engine, the page's policy and first text$" '^  the screen holds "Numero di biglie' -- \
     page_check '^17 5$' "$scratch/wrong-first-text.zip"
@@ -163,6 +164,31 @@ faulty --digests form-sent "$site/index.html" 'addEventListener("submit", early.
 holds "Enter that sends the form while the page arrives fails the site" 1 \
     "^FAILED: $engine, the site" '^  the page sent in two parts, with Enter during the pause: ' -- \
     page_check "" "$scratch/form-sent.zip" site
+
+# The screen reader check, in the engines where Orca hears a page, on a
+# page whose lines on the screen are live again, whose status is said by
+# a live region of its own too, and, in Firefox, where Orca then stays out
+# of the field, whose "Esegui di nuovo" is hidden while it has the focus.
+if [ "$engine" != webkit ] && { [ -n "${CI:-}" ] || [ -x /usr/bin/orca ]; }; then
+    listen() { bash "$web/check-screen-reader.sh" "$engine" "$1" "$modules" "$texts" "$scratch"; }
+    faulty lines-live gettoni.html '<div id="schermo">' '<div id="schermo" role="log">'
+    holds "the lines on the screen live again fail the screen reader check" 1 \
+        "^FAILED: $engine, an answer: \"17 5\" is said at most once$" -- listen "$scratch/lines-live.zip"
+    faulty status-live gettoni.html '<p id="stato" aria-hidden="true">' '<p id="stato" role="status">'
+    holds "the status in a live region of its own fails the screen reader check" 1 \
+        "^FAILED: $engine, an answer: \"Il programma è terminato normalmente\" is said once$" -- \
+        listen "$scratch/status-live.zip"
+    if [ "$engine" = firefox ]; then
+        faulty --digests hidden-focused gettoni.html "<head>" '<head><script>
+addEventListener("click", (event) => { if (event.target.id === "di-nuovo") event.target.hidden = true; }, true);
+</script>'
+        holds "a button hidden while it has the focus fails the screen reader check" 1 \
+            "^FAILED: $engine, a run again: the field is said after the button is pressed$" -- \
+            listen "$scratch/hidden-focused.zip"
+    fi
+elif [ "$engine" != webkit ]; then
+    echo "skipped: the screen reader check's own faults, as Orca is missing (Debian package orca)"
+fi
 
 # The zip as it is: a case that the engine can play is played.
 patterns=()

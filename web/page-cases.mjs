@@ -117,6 +117,12 @@ export function cases(texts) {
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
     { name: "Ctrl+C while the module is still loading", before: "heldModule", start: { focusWhenParsed: "riga" },
       steps: ["17", "Control+C", { release: "module" }], screen: [`${prompt} 17^C`], status: stopped },
+    // The prompt on the screen before the module runs is replaced by what
+    // the program writes, and a selection over it holds on.
+    { name: "the output selected while the module is still loading, then copied", before: "heldModule",
+      start: { focusWhenParsed: "riga" }, steps: ["17", "Enter", { selectOutput: true }, { release: "module" },
+        { expect: { rows: [`${prompt} 17`] } }, "Control+C", { expect: { status: running } }, { click: "riga" }, "5",
+        "Enter"], screen: [`${prompt} 17`, "5", ...answer], status: normally },
     // What the page shows before the module runs, which the build recorded,
     // is replaced by what the program writes where the two differ.
     ...[["a wrong recording of what the program writes first", "wrongRecording"],
@@ -195,7 +201,7 @@ export function cases(texts) {
 // A script that changes the screen's first text, as soon as the page has
 // been read up to the end of the screen, with `change` of its `node`.
 const changedRecording = (change) => `new MutationObserver((changes, observer) => {
-    const node = document.getElementById("cursore")?.previousSibling?.firstChild;
+    const node = document.getElementById("cursore")?.previousSibling?.firstChild?.firstChild;
     if (!node) return;
     observer.disconnect();
     node.data = ${change};

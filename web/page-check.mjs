@@ -25,7 +25,7 @@ await runIn(engineName, modules, {}, async (engine) => {
   const html = readFileSync(pagePath, "utf8");
   // What the page shows before the module runs is what the program
   // writes first.
-  const recorded = html.match(/<div id="schermo"[^>]*>([^<]*)<\/div>/)?.[1];
+  const recorded = html.match(/<div id="schermo"[^>]*>(.*?)<\/div>/s)?.[1].replace(/<[^>]*>/g, "");
   const fileFaults = [...policyFaults(html),
     ...(recorded === texts.prompt ? [] : [`the screen holds ${JSON.stringify(recorded)} before the module runs`])];
   console.log(`${fileFaults.length === 0 ? "ok" : "FAILED"}: ${engineName}, the page's policy and first text`);

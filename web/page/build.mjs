@@ -47,9 +47,9 @@ const notices = `<h3>wasi-libc</h3>
 
 // What the program writes before its first read depends on nothing but the
 // module, so it is run here, through the page's own layer, up to that read,
-// and what it wrote is laid out as the page lays it out: standard error
-// in a span of its own. The page checks it against what the module writes
-// as it runs.
+// and what it wrote is laid out as the page lays it out: each line an
+// element, and standard error in a span of its own. The page checks it
+// against what the module writes as it runs.
 const writes = [];
 await new Promise((resolve, reject) => {
   const input = () => {
@@ -60,10 +60,18 @@ await new Promise((resolve, reject) => {
   run(new WebAssembly.Module(readFileSync(wasm)), { input, output, useJspi: false }).then(resolve, reject);
 });
 const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
-const recorded = writes
-  .map(([fd, bytes]) => [fd, escaped(decoders[fd].decode(bytes, { stream: true }))])
-  .map(([fd, text]) => (fd === 2 && text !== "" ? `<span class="errore">${text}</span>` : text))
-  .join("");
+let recorded = "";
+let lineOpen = false;
+for (const [fd, bytes] of writes) {
+  for (const line of decoders[fd].decode(bytes, { stream: true }).split(/(?<=\n)/)) {
+    if (line === "") continue;
+    if (!lineOpen) recorded += '<span role="paragraph">';
+    recorded += fd === 2 ? `<span class="errore">${escaped(line)}</span>` : escaped(line);
+    lineOpen = !line.endsWith("\n");
+    if (!lineOpen) recorded += "</span>";
+  }
+}
+if (lineOpen) recorded += "</span>";
 
 const parts = {
   "/*RECORDED*/": recorded,

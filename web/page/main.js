@@ -83,15 +83,16 @@ const say = (text) => {
 };
 // Each line on the screen is an element, so that a screen reader reads the
 // lines back one by one; a line written in pieces, as the pupil's line
-// echoed after the prompt, is one line.
+// echoed after the prompt, is one line. New lines go at the end of the
+// screen, or `into` a fragment.
 let openLine = null;
-const putLines = (text, nodes) => {
+const putLines = (text, nodes, into = screen) => {
   for (const line of text.split(/(?<=\n)/)) {
     if (line === "") continue;
     if (openLine === null) {
       openLine = document.createElement("span");
       openLine.setAttribute("role", "paragraph");
-      screen.append(openLine);
+      into.append(openLine);
     }
     openLine.append(nodes(line));
     if (line.endsWith("\n")) openLine = null;
@@ -113,19 +114,19 @@ const written = (fd) => (text) => {
   span.textContent = text;
   return span;
 };
-const show = (text, fd = 1) => {
+const show = (text, fd = 1, into = screen) => {
   if (text === "") return;
-  putLines(text, written(fd));
+  putLines(text, written(fd), into);
   refit();
 };
 
 // What the program writes before it first reads, which the build recorded
-// from the module and put on the screen, so that the prompt is there from
-// the first paint. The first run's writes are held against it: while they
-// agree with it, the screen stays as it is; once they differ, and at the
-// first read or the run's end, what the program wrote takes its place, in
-// one step that paints nothing in between, as what it wrote would have
-// come: a screen reader then says the prompt as it says all the rest.
+// from the module and put on the screen, laid out as the page lays it out,
+// so that the prompt is there from the first paint. The first run's writes
+// are held against it: while they agree with it, the screen stays as it
+// is. At the first read or the run's end, what the program wrote is said,
+// as all the rest is; and where it differs from the recording, it takes
+// the recording's place, in one step that paints nothing in between.
 // Each side is compared as one text, with a mark where the stream changes.
 const asText = (writes) => {
   let text = "";
@@ -138,25 +139,35 @@ const asText = (writes) => {
   return text;
 };
 const recordedNodes = [...screen.childNodes];
-const recorded = asText(recordedNodes.map((node) => [node.nodeType === Node.TEXT_NODE ? 1 : 2, node.textContent]));
+const recorded = asText(recordedNodes.flatMap((line) => [...line.childNodes])
+  .map((node) => [node.nodeType === Node.TEXT_NODE ? 1 : 2, node.textContent]));
 // The first run's writes, until they are settled.
 let firstWrites = recordedNodes.length > 0 ? [] : null;
 const settleRecording = () => {
   if (firstWrites === null) return;
   const writes = firstWrites;
   firstWrites = null;
-  // What a stop has shown since stays after the program's own text, and
-  // what was to be said, after what the program says.
-  const since = document.createDocumentFragment();
-  since.append(...[...screen.childNodes].filter((node) => !recordedNodes.includes(node)));
+  // What was to be said meanwhile comes after what the program wrote.
   const saidSince = toSay;
   toSay = "";
-  screen.replaceChildren();
-  openLine = null;
-  for (const [fd, text] of writes) show(text, fd);
-  if (since.hasChildNodes()) {
-    screen.append(since);
+  const shownSince = screen.lastChild !== recordedNodes.at(-1);
+  if (asText(writes) === recorded) {
+    if (!shownSince && !recorded.endsWith("\n")) openLine = recordedNodes.at(-1);
+    say(writes.map(([, text]) => text).join(""));
+  } else {
+    // In the recording's place, before what a stop may have shown since;
+    // put in before the place goes, as a replacement in one step would
+    // leave a selection over the place empty.
+    const place = document.createComment("");
+    recordedNodes[0].before(place);
+    for (const node of recordedNodes) node.remove();
+    const openSince = openLine;
     openLine = null;
+    const replacement = document.createDocumentFragment();
+    for (const [fd, text] of writes) show(text, fd, replacement);
+    place.before(replacement);
+    place.remove();
+    if (shownSince) openLine = openSince;
   }
   say(saidSince);
   refit();
