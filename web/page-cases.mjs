@@ -117,8 +117,8 @@ export function cases(texts) {
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
     { name: "Ctrl+C while the module is still loading", before: "heldModule", start: { focusWhenParsed: "riga" },
       steps: ["17", "Control+C", { release: "module" }], screen: [`${prompt} 17^C`], status: stopped },
-    // The prompt on the screen before the module runs is replaced by what
-    // the program writes, and a selection over it holds on.
+    // The prompt on the screen before the module runs stays where the
+    // program writes the same, and a selection over it holds.
     { name: "the output selected while the module is still loading, then copied", before: "heldModule",
       start: { focusWhenParsed: "riga" }, steps: ["17", "Enter", { selectOutput: true }, { release: "module" },
         { expect: { rows: [`${prompt} 17`] } }, "Control+C", { expect: { status: running } }, { click: "riga" }, "5",
