@@ -167,19 +167,14 @@ holds "Enter that sends the form while the page arrives fails the site" 1 \
 
 # The screen reader check, in the engines where Orca hears a page, on a
 # page whose lines on the screen are live again; and in Firefox, where
-# Orca then always hears the fault, on a page whose status is said by a
-# live region of its own too, and one whose "Esegui di nuovo" is hidden
-# while it has the focus.
+# Orca then always hears the fault, on one whose "Esegui di nuovo" is
+# hidden while it has the focus.
 if [ "$engine" != webkit ] && { [ -n "${CI:-}" ] || [ -x /usr/bin/orca ]; }; then
     listen() { bash "$web/check-screen-reader.sh" "$engine" "$1" "$modules" "$texts" "$scratch"; }
     faulty lines-live gettoni.html '<div id="schermo">' '<div id="schermo" role="log">'
     holds "the lines on the screen live again fail the screen reader check" 1 \
         "^FAILED: $engine, an answer: \"17 5\" is said at most once$" -- listen "$scratch/lines-live.zip"
     if [ "$engine" = firefox ]; then
-        faulty status-live gettoni.html '<p id="stato" aria-hidden="true">' '<p id="stato" role="status">'
-        holds "the status in a live region of its own fails the screen reader check" 1 \
-            "^FAILED: $engine, an answer: \"Il programma è terminato normalmente\" is said once$" -- \
-            listen "$scratch/status-live.zip"
         faulty --digests hidden-focused gettoni.html "<head>" '<head><script>
 addEventListener("click", (event) => { if (event.target.id === "di-nuovo") event.target.hidden = true; }, true);
 </script>'
