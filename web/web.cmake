@@ -38,8 +38,8 @@ add_custom_command(OUTPUT gettoni.html
   COMMAND "${GETTONI_NODE}" "${page}/build.mjs" "${web_modules}" ${page_module}
     "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" "${GETTONI_WASI_LIBC_COPYRIGHT}" gettoni.html
   DEPENDS "${web_modules}/.package-lock.json" ${page_module} src/gettoni.cpp
-    "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.mjs" "${page}/style.css"
-    "${page}/policy.mjs"
+    "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.mjs" "${page}/inflate.mjs"
+    "${page}/style.css" "${page}/policy.mjs"
   VERBATIM)
 # The site: the same page, with what a school's static server needs to
 # serve it as an app that works without the network (web/page/site.mjs).
@@ -59,6 +59,9 @@ if(BUILD_TESTING)
     "${web_modules}" "${PROJECT_BINARY_DIR}/${page_module}" "${PROJECT_SOURCE_DIR}/src/gettoni.cpp"
     "${GETTONI_WASI_LIBC_COPYRIGHT}" "${PROJECT_BINARY_DIR}/gettoni.html")
   set_tests_properties(page.builds-from-any-folder PROPERTIES SKIP_RETURN_CODE 77)
+  # The page unpacks the module that it holds as node's zlib packed it.
+  add_test(NAME page.unpacks COMMAND "${GETTONI_NODE}" "${web}/inflate-check.mjs" "${PROJECT_BINARY_DIR}/${page_module}")
+  set_tests_properties(page.unpacks PROPERTIES TIMEOUT 60)
 endif()
 install(FILES "${PROJECT_BINARY_DIR}/gettoni.html" DESTINATION . COMPONENT program)
 install(FILES ${site_outputs} DESTINATION ${site_folder} COMPONENT program)

@@ -2,20 +2,24 @@
 // SPDX-License-Identifier: MIT
 
 // Makes gettoni.html, one file that works offline: the page's script,
-// bundled by esbuild, its styles, the module and the program's source, with
-// the licences of the code of others that the module holds; what the
-// program writes before it first reads, which the page shows from its
-// first paint; and the policy that names the page's scripts and styles.
+// bundled by esbuild, its styles, the module, packed, and the program's
+// source, with the licences of the code of others that the module holds;
+// what the program writes before it first reads, which the page shows
+// from its first paint; and the policy that names the page's scripts and
+// styles.
 //
 //   node build.mjs NODE_MODULES MODULE.wasm SOURCE.cpp WASI_LIBC_COPYRIGHT OUTPUT.html
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { deflateRawSync } from "node:zlib";
+import { inflate } from "./inflate.mjs";
 import { withDigests } from "./policy.mjs";
 import { run } from "./wasi.mjs";
 
 const [modules, wasm, source, wasiLibcCopyright, html] = process.argv.slice(2);
+const module = readFileSync(wasm);
 // A path, not a URL's, which would keep a blank or an accent escaped.
 const here = fileURLToPath(new URL(".", import.meta.url));
 const esbuild = await import(join(modules, "esbuild", "lib", "main.js"));
@@ -57,7 +61,7 @@ await new Promise((resolve, reject) => {
     return new Promise(() => {});
   };
   const output = (fd, bytes) => writes.push([fd, bytes]);
-  run(new WebAssembly.Module(readFileSync(wasm)), { input, output, useJspi: false }).then(resolve, reject);
+  run(new WebAssembly.Module(module), { input, output, useJspi: false }).then(resolve, reject);
 });
 const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
 let recorded = "";
@@ -73,12 +77,18 @@ for (const [fd, bytes] of writes) {
 }
 if (lineOpen) recorded += "</span>";
 
+// The module is packed, as its text is most of the page, which a browser
+// reads before it shows the page; the page unpacks it as this does, byte
+// for byte.
+const packed = deflateRawSync(module, { level: 9 });
+if (!Buffer.from(inflate(packed)).equals(module)) throw new Error(`the page would not unpack ${wasm} as it is`);
+
 const parts = {
   "/*RECORDED*/": recorded,
   "/*STYLE*/": style.code,
   "/*SOURCE*/": escaped(readFileSync(source, "utf8")),
   "/*NOTICES*/": notices,
-  "/*WASM*/": readFileSync(wasm).toString("base64"),
+  "/*WASM*/": packed.toString("base64"),
   // A script may not hold its own end tag.
   "/*SCRIPT*/": script.outputFiles[0].text.replace(/<\/script/gi, "<\\/script"),
 };

@@ -8,6 +8,7 @@
 // and a line end to the program; Ctrl+D hands it over without one, or, on
 // an empty line, ends the input; Ctrl+C stops the program.
 
+import { inflate } from "./inflate.mjs";
 import { hasJspi, run } from "./wasi.mjs";
 
 const form = document.getElementById("terminale");
@@ -18,10 +19,6 @@ const endButton = document.getElementById("fine");
 const stopButton = document.getElementById("ferma");
 const again = document.getElementById("di-nuovo");
 const status = document.getElementById("stato");
-// The field has the focus from the moment it exists, as this script
-// follows it: an autofocus attribute would be applied late by a browser
-// under load, and what was typed meanwhile lost.
-field.focus();
 
 class Stopped extends Error {}
 
@@ -408,30 +405,21 @@ const decode = (text) => {
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   return bytes;
 };
-// The module's text follows this script in the page. It is decoded and
-// compiled once the page is painted, which the screen, with the recorded
-// prompt, needs no module for; a page out of sight paints nothing, and
-// waits for no frame.
+// The module's text comes before this script in the page. It is unpacked
+// and compiled once the page is painted, which the screen, with the
+// recorded prompt, needs no module for; a page out of sight paints
+// nothing, and waits for no frame.
 const painted = () =>
   new Promise((resolve) => {
     if (document.visibilityState === "hidden") resolve();
     else requestAnimationFrame(() => setTimeout(resolve));
   });
-const module = new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve))
-  .then(painted)
-  .then(() => WebAssembly.compile(decode(document.getElementById("programma").textContent)));
+const module = painted().then(() =>
+  WebAssembly.compile(inflate(decode(document.getElementById("programma").textContent))),
+);
 
 const useJspi = hasJspi();
 form.dataset.attesa = useJspi ? "JSPI" : "fallback";
-
-// The moment the prompt has been painted, on the page's own clock, for the
-// benchmark: the first frame after it is shown.
-let promptPainted = false;
-const markPrompt = () => {
-  if (promptPainted) return;
-  promptPainted = true;
-  requestAnimationFrame(() => setTimeout(() => performance.mark("prompt")));
-};
 
 // What is left in the field when a run ends goes nowhere, so it goes; what
 // is typed before the first run starts is kept for it. Between runs the
@@ -473,7 +461,6 @@ async function start() {
     const text = decoders[fd].decode(bytes, { stream: true });
     if (heldAgainstRecording(fd, text) || session.over) return;
     show(text, fd);
-    markPrompt();
   };
   // A run ends as the program exits, or is stopped, or fails: a module
   // that this browser cannot compile cannot start, and running it again
@@ -515,7 +502,6 @@ again.addEventListener("click", () => {
   start();
   field.focus();
 });
-if (recordedNodes.length > 0) markPrompt();
 start();
 
 // What reached the page before this script, which a script first in the
