@@ -189,6 +189,9 @@ export function cases(texts) {
     { name: "typing from the first paint", whileLoading: ["17 5", "Enter"], slowdown: 4, start: null, steps: [],
       ...ok("17 5") },
     { name: "keys typed before the field has the focus", before: "keysWhileRead", start: null, steps: [], ...ok("17 5") },
+    // The first frame that shows the field shows it where it stays.
+    { name: "the field on the prompt's line from the first paint", before: "lineWhenPainted",
+      start: { fieldLineWhenPainted: "the prompt's" }, steps: ["17 5", "Enter"], ...ok("17 5") },
     ...screens.map((device) => ({ ...device, steps: ["17 5", "Enter"], ...ok("17 5") })),
     { name: "a phone turned sideways in the middle of a line", width: 360, height: 740,
       steps: ["17", { resize: [740, 360] }, { expect: { fieldPlaced: true } }, { resize: [360, 740] },
@@ -247,6 +250,16 @@ export const before = {
     if (!document.getElementById("riga")) return;
     observer.disconnect();
     for (const key of ["1", "7", " ", "5", "Enter"]) document.body.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
+  }).observe(document, { childList: true, subtree: true });`,
+  // The line that the field stood on in the first frame that showed it.
+  lineWhenPainted: `new MutationObserver((changes, observer) => {
+    const field = document.getElementById("riga");
+    if (!field) return;
+    observer.disconnect();
+    requestAnimationFrame(() => setTimeout(() => {
+      const [place, end] = [field, document.getElementById("cursore")].map((element) => element.getBoundingClientRect());
+      window.gettoniFieldLineWhenPainted = place.top < end.bottom && place.bottom > end.top ? "the prompt's" : "one below";
+    }));
   }).observe(document, { childList: true, subtree: true });`,
   // The recording of what the program writes first, changed as the page
   // is read: its text, or a line more.

@@ -20,10 +20,11 @@ import { hasJspi } from "./page/wasi.mjs";
 // a CR, whether the end of the output is in view; the field: whether it
 // is in view, where it stands, after the output when five characters'
 // room is left there and on a line of its own below otherwise, and
-// whether it is below all the output; the controls' state, where the
-// focus is and was when the page had been read (where a case's script
-// noted it), the shortcuts that a case's script saw, the waiting mode the
-// page took, and whether the page and the box fit the width.
+// whether it is below all the output, and the line it stood on in the
+// first frame that showed it; the controls' state, where the focus is and
+// was when the page had been read (where a case's script noted them), the
+// shortcuts that a case's script saw, the waiting mode the page took, and
+// whether the page and the box fit the width.
 export const readPage = () => {
   const form = document.getElementById("terminale");
   const screen = document.getElementById("schermo");
@@ -109,6 +110,7 @@ export const readPage = () => {
     buttons: ["fine", "ferma", "di-nuovo"].filter(shown).join(" "),
     focus: document.activeElement.id || document.activeElement.tagName,
     focusWhenParsed: window.gettoniFocusWhenParsed,
+    fieldLineWhenPainted: window.gettoniFieldLineWhenPainted,
     shortcuts: window.gettoniShortcuts ?? null,
     waiting: form.dataset.attesa,
     width: innerWidth,

@@ -24,16 +24,21 @@ const module = readFileSync(wasm);
 const here = fileURLToPath(new URL(".", import.meta.url));
 const esbuild = await import(join(modules, "esbuild", "lib", "main.js"));
 
-const script = await esbuild.build({
-  entryPoints: [join(here, "main.js")],
-  bundle: true,
-  format: "iife",
-  minify: true,
-  legalComments: "none",
-  nodePaths: [modules],
-  target: "es2020",
-  write: false,
-});
+// A script, bundled; as a script may not hold its own end tag, any is
+// escaped.
+const bundled = async (entry) => {
+  const built = await esbuild.build({
+    entryPoints: [join(here, entry)],
+    bundle: true,
+    format: "iife",
+    minify: true,
+    legalComments: "none",
+    nodePaths: [modules],
+    target: "es2020",
+    write: false,
+  });
+  return built.outputFiles[0].text.replace(/<\/script/gi, "<\\/script");
+};
 const style = await esbuild.transform(readFileSync(join(here, "style.css"), "utf8"), {
   loader: "css",
   minify: true,
@@ -89,8 +94,8 @@ const parts = {
   "/*SOURCE*/": escaped(readFileSync(source, "utf8")),
   "/*NOTICES*/": notices,
   "/*WASM*/": packed.toString("base64"),
-  // A script may not hold its own end tag.
-  "/*SCRIPT*/": script.outputFiles[0].text.replace(/<\/script/gi, "<\\/script"),
+  "/*FIELD*/": await bundled("field.mjs"),
+  "/*SCRIPT*/": await bundled("main.js"),
 };
 let page = readFileSync(join(here, "index.html"), "utf8");
 for (const [mark, text] of Object.entries(parts)) {

@@ -28,32 +28,6 @@ class Stopped extends Error {}
 const newSession = () => ({ pieces: [], next: 0, waiting: null, over: false });
 let current = newSession();
 
-// The field takes the rest of the line after the program's last output, as
-// a terminal's cursor would, or a line of its own when less than five
-// characters' room is left; measured once a frame, as the frame is laid
-// out anyway. The field, where it has the focus, is kept in view, as a
-// terminal keeps its cursor.
-const leastRoomInCharacters = 5;
-// The width of a character of a monospace font, in ems.
-const monospaceWidth = 0.6;
-let fitting = false;
-const fit = () => {
-  fitting = false;
-  // Measured in fractions of a pixel, as the line is laid out.
-  const style = getComputedStyle(form);
-  const right = form.getBoundingClientRect().right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight);
-  const room = right - cursor.getBoundingClientRect().left;
-  const least = leastRoomInCharacters * monospaceWidth * parseFloat(getComputedStyle(field).fontSize);
-  field.style.width = room >= least ? `${Math.floor(room)}px` : "100%";
-  if (document.activeElement === field) field.scrollIntoView({ block: "nearest" });
-};
-new ResizeObserver(fit).observe(form);
-const refit = () => {
-  if (fitting) return;
-  fitting = true;
-  requestAnimationFrame(fit);
-};
-
 // What the screen gains in one frame, and how the run goes, is said as one
 // text, from a live region of its own that is not shown: of several
 // elements that a screen reader is told of at once, it says each, in no
@@ -114,7 +88,6 @@ const written = (fd) => (text) => {
 const show = (text, fd = 1, into = screen) => {
   if (text === "") return;
   putLines(text, written(fd), into);
-  refit();
 };
 
 // What the program writes before it first reads, which the build recorded
@@ -167,7 +140,6 @@ const settleRecording = () => {
     if (shownSince) openLine = openSince;
   }
   say(saidSince);
-  refit();
 };
 // Whether a write is held against the recording, and so shown already.
 const heldAgainstRecording = (fd, text) => {
@@ -219,7 +191,6 @@ const echo = (text) => {
     }
     putLines(lines[last], isolated);
   }
-  refit();
 };
 
 // Everything handed over since the program's last read, in one piece, up
@@ -362,7 +333,6 @@ const typeInField = (key) => {
   } else {
     field.setRangeText(key, field.selectionStart, field.selectionEnd, "end");
   }
-  refit();
 };
 // The run's part of the page: the page itself, the terminal and its
 // buttons, but not the source or the licences.
