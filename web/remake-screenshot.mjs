@@ -4,7 +4,7 @@
 // Makes web/screenshot.png, which BUILDING.md shows, from the one that the
 // page's check in Chromium leaves in the build tree, and writes into it
 // which page it shows: the SHA-256 of the files that make what it shows,
-// the page's markup, styles and script and the program's source with its
+// the page's markup, styles and scripts and the program's source with its
 // texts, and their paths, in a text chunk named gettoni-page, which the
 // documents' tests hold against those files. After cmake --workflow --preset wasi:
 //
@@ -15,7 +15,8 @@ import { readFileSync, writeFileSync } from "node:fs";
 
 const [made] = process.argv.slice(2);
 const top = new URL("..", import.meta.url);
-const shown = ["web/page/index.html", "web/page/style.css", "web/page/main.js", "src/gettoni.cpp"];
+const shown = ["web/page/index.html", "web/page/style.css", "web/page/main.js", "web/page/field.mjs",
+  "src/gettoni.cpp"];
 const hash = createHash("sha256");
 for (const path of shown) hash.update(readFileSync(new URL(path, top)));
 
