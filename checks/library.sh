@@ -26,13 +26,98 @@ need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is missing (Debian package 
 # need_file PATH HOW: skips the check when the artefact has not been made.
 need_file() { [ -e "$1" ] || skip "there is no $1 yet; $2"; }
 
-# The scratch folder goes when the check ends, after whatever a check has
-# added with `at_exit COMMAND`, last added first: one trap for them all,
-# which a check must not set again.
-scratch=$(mktemp -d)
-on_exit=('rm -rf "$scratch"')
+# A check runs as two processes. The one that was started makes the scratch
+# folder, starts the check again as the leader of a session of its own, and
+# waits. When the check ends, or on INT, TERM or HUP to either, it ends
+# every process left in that session and waits for them, unmounts whatever
+# is mounted under the scratch folder, deepest first, and only then removes
+# the folder, never across a mount: a chroot's /proc or a bind-mounted
+# /dev/shm under it is the host's own.
+check_session_patience=${GETTONI_CHECK_PATIENCE:-300}
+
+# processes: PID PPID SESSION START of every live process, from /proc,
+# which even a minimal Debian has.
+processes() {
+    local stat line fields
+    for stat in /proc/[0-9]*/stat; do
+        read -r line 2>/dev/null <"$stat" || continue
+        read -ra fields <<<"${line##*) }"
+        [ "${fields[0]}" = Z ] || echo "${stat:6:-5} ${fields[1]} ${fields[3]} ${fields[19]}"
+    done
+}
+
+# session_processes SID: the live processes of session SID.
+session_processes() { processes | awk -v session="$1" '$3 == session { print $1 }'; }
+
+# end_session SID: TERM to every process of session SID, and KILL to those
+# still there after the patience of a slow machine.
+end_session() {
+    local pids pid waited=0
+    while mapfile -t pids < <(session_processes "$1") && ((${#pids[@]})); do
+        if ((waited == 0)); then
+            kill -TERM "${pids[@]}" 2>/dev/null || true
+        elif ((waited == check_session_patience * 10)); then
+            echo "still running after $check_session_patience s, so killed:" >&2
+            for pid in "${pids[@]}"; do echo "  $pid $(tr '\0' ' ' 2>/dev/null </proc/"$pid"/cmdline)" >&2; done
+            kill -KILL "${pids[@]}" 2>/dev/null || true
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# mounts_under DIR: the mount points under DIR, deepest first.
+mounts_under() {
+    local point
+    while read -r _ _ _ _ point _; do
+        point=$(printf '%b' "$point")
+        case $point in "$1" | "$1"/*) echo "$(tr -dc / <<<"$point" | wc -c) $point" ;; esac
+    done </proc/self/mountinfo | sort -rn | cut -d' ' -f2-
+}
+
+# remove_scratch: unmounts what is under the scratch folder and removes it,
+# or leaves it in place, saying what is still mounted there.
+remove_scratch() {
+    local point left
+    while read -r point; do
+        umount "$point" 2>/dev/null || umount --lazy "$point" || true
+    done < <(mounts_under "$scratch")
+    left=$(mounts_under "$scratch")
+    if [ -n "$left" ]; then
+        echo "FAILED: still mounted under $scratch, which is left in place: ${left//$'\n'/, }" >&2
+        return 1
+    fi
+    rm -rf --one-file-system "$scratch"
+}
+
+if [ "${GETTONI_CHECK_OF:-}" != "$PPID" ]; then
+    scratch=$(cd "$(mktemp -d)" && pwd -P)
+    check_signal=
+    for signal in INT TERM HUP; do
+        # shellcheck disable=SC2064 # the signal's name, as the loop has it
+        trap "check_signal=$signal" "$signal"
+    done
+    GETTONI_CHECK_OF=$$ GETTONI_CHECK_SCRATCH=$scratch setsid bash "$0" "$@" &
+    # A trapped signal ends the wait at once, and the check with it.
+    status=0
+    wait "$!" || status=$?
+    end_session "$!"
+    remove_scratch || status=1
+    [ -z "$check_signal" ] || status=$((128 + $(kill -l "$check_signal")))
+    exit "$status"
+fi
+
+# The check itself: whatever a check adds with `at_exit COMMAND` runs when
+# it ends, last added first: one trap for them all, which a check must not
+# set again. A signal ends the check as `exit` does.
+scratch=$GETTONI_CHECK_SCRATCH
+unset GETTONI_CHECK_OF GETTONI_CHECK_SCRATCH
+on_exit=()
 at_exit() { on_exit=("$1" "${on_exit[@]}"); }
 trap 'for command in "${on_exit[@]}"; do eval "$command"; done' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # run_suite SUITE_DIR PROGRAM: the whole suite, against PROGRAM.
 run_suite() {
@@ -67,7 +152,8 @@ minimal_debian() {
     security=$(sed -n 's|^URIs: *\(.*/debian-security\)/*$|\1|p; s|^deb  *\([^ ]*/debian-security\)/* .*|\1|p' <<<"$sources")
     security=${security%%$'\n'*}
     [ -n "$release" ] && [ -n "$mirror" ] || fail "no Debian release or mirror in this machine's apt sources"
-    debootstrap --variant=minbase "$release" "$1" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
+    env -i PATH="$system_path" ${http_proxy:+http_proxy="$http_proxy"} \
+        debootstrap --variant=minbase "$release" "$1" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
         { cat "$scratch/debootstrap.log"; fail "debootstrap of $release from $mirror failed"; }
     {
         echo "deb $mirror $release main"
@@ -79,6 +165,21 @@ minimal_debian() {
         mkdir -p "$1/usr/local/share/ca-certificates"
         cp -R /usr/local/share/ca-certificates/. "$1/usr/local/share/ca-certificates/"
     fi
+}
+
+# in_system ROOT [--user USER] COMMAND...: COMMAND in the system at ROOT,
+# as root or as USER, with the environment that a login there starts with
+# and none of this machine's: no TMPDIR, locale or PATH of the host's.
+system_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+in_system() {
+    local root=$1 user=root home=/root
+    shift
+    if [ "$1" = --user ]; then
+        user=$2 home=/home/$2
+        shift 2
+    fi
+    chroot --userspec="$user:$(chroot "$root" id -gn "$user")" "$root" \
+        env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash PATH="$system_path" "$@"
 }
 
 # own_display: starts an Xvfb of the check's own, stopped when the check

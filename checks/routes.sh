@@ -36,15 +36,12 @@ lines_for() {
     grep -o '`[a-z-]*`' <<<"$row" | tr -d '`'
 }
 
-# A new system's every mount, undone last first when the check ends, before
-# the scratch folder goes.
-mounted=()
+# A new system's mounts, which the library undoes when the check ends,
+# before the scratch folder goes.
 mount_in() {
     mkdir -p "$3"
     mount -t "$1" -o "$2" "$1" "$3"
-    mounted=("$3" "${mounted[@]}")
 }
-at_exit 'for point in "${mounted[@]}"; do umount --lazy "$point"; done'
 
 # The README's commands, exactly as written.
 readme() { grep -x -- "$1" "$top/README.md" || fail "README.md has no line $1"; }
@@ -73,28 +70,22 @@ for preset in "$@"; do
     mount_in tmpfs rw "$root/dev/shm"
     home=/root
     if [ -n "$user" ]; then
-        chroot "$root" useradd --create-home "$user"
+        in_system "$root" useradd --create-home "$user"
         home=/home/$user
     fi
     git clone -q "$top" "$root$home/gettoni"
     if [ "$preset" = quick-start ]; then
-        install_lines=(chroot "$root" bash -c "$packages")
+        install_lines=(bash -c "$packages")
     else
-        install_lines=(chroot "$root" bash "$home/gettoni/.ci/install" "${lines[@]}")
+        install_lines=(bash "$home/gettoni/.ci/install" "${lines[@]}")
     fi
-    "${install_lines[@]}" >"$scratch/$preset.install" 2>&1 ||
+    in_system "$root" "${install_lines[@]}" >"$scratch/$preset.install" 2>&1 ||
         { cat "$scratch/$preset.install"; fail "the lines ${lines[*]} do not install"; }
-    as=()
     if [ -n "$user" ]; then
-        chroot "$root" chown -R "$user:" "$home/gettoni"
-        as=(--userspec="$(chroot "$root" id -u "$user"):$(chroot "$root" id -g "$user")")
+        in_system "$root" chown -R "$user:" "$home/gettoni"
     fi
     start=$SECONDS
-    # A login's environment, and no locale, as a minimal Debian has.
-    in_login() {
-        chroot "${as[@]}" "$root" env -i HOME="$home" USER="${user:-root}" CI=true \
-            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash "$@"
-    }
+    in_login() { in_system "$root" ${user:+--user "$user"} env CI=true bash "$@"; }
     if [ "$preset" = quick-start ]; then
         answer=$(in_login -c "cd ~/gettoni && $build" <<<'17 5') || fail "the quick start fails: $answer"
         # The texts that the build gives the scripts.

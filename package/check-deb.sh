@@ -69,7 +69,7 @@ installed)
     root="$scratch/root"
     minimal_debian "$root"
     cp "$deb" "$root/tmp/"
-    chroot "$root" sh -c "dpkg --add-architecture $architecture && apt-get update -q &&
+    in_system "$root" sh -c "dpkg --add-architecture $architecture && apt-get update -q &&
         apt-get install -y -q --no-install-recommends ./tmp/${deb##*/}" >"$scratch/install.log" 2>&1 ||
         { cat "$scratch/install.log"; fail "the package does not install on a system of its architecture"; }
     grep -E "^(Unpacking|Setting up)" "$scratch/install.log"
