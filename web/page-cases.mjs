@@ -117,6 +117,11 @@ export function cases(texts) {
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
     { name: "Ctrl+C while the module is still loading", before: "heldModule", start: { focusWhenParsed: "riga" },
       steps: ["17", "Control+C", { release: "module" }], screen: [`${prompt} 17^C`], status: stopped },
+    // As on a slow device, where the program has not yet read what Ctrl+D
+    // handed over when Ctrl+C comes.
+    { name: "Ctrl+D, then Ctrl+C, while the module is still loading", before: "heldModule", slowdown: 4,
+      start: { focusWhenParsed: "riga" }, steps: ["17", "Control+D", "Control+C", { release: "module" }],
+      screen: [`${prompt} 17^C`], status: stopped },
     // The prompt on the screen before the module runs stays where the
     // program writes the same, and a selection over it holds.
     { name: "the output selected while the module is still loading, then copied", before: "heldModule",

@@ -301,10 +301,12 @@ const endInput = () => {
   field.value = "";
 };
 
+// What was handed over and not yet read stays on the screen, before the
+// ^C, as a terminal shows what was typed whether or not it was read.
 const stop = () => {
   const session = current;
   if (session.over) return;
-  echo(field.value);
+  echo(session.pieces.slice(session.next).join("") + field.value);
   show("^C\n");
   field.value = "";
   session.over = true;
