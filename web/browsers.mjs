@@ -11,10 +11,13 @@ import { existsSync, readdirSync } from "node:fs";
 import { connect, createServer } from "node:net";
 import { join } from "node:path";
 
-// The window that a page is checked in, unless a case gives its own, and
-// the longest that one check may run.
+// The window that a page is checked in, unless a case gives its own, the
+// longest that one check may run, and the longest that a check waits for
+// one thing, a page's load or what a page must show: far more than it
+// takes on a machine with two busy cores.
 export const viewport = { width: 1000, height: 800 };
 export const timeLimitSeconds = 900;
+export const patienceSeconds = 60;
 
 // A program on PATH, or "".
 export function onPath(name) {

@@ -8,7 +8,7 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launchChromium, reportRefusals, viewport, watch } from "./browsers.mjs";
+import { launchChromium, patienceSeconds, reportRefusals, viewport, watch } from "./browsers.mjs";
 
 export const playsWhileLoading = ["file", "served"];
 
@@ -24,6 +24,8 @@ export async function start(modules, { installable = false } = {}) {
 
   async function open({ address, width = viewport.width, height = viewport.height, script = "", whileLoading, slowdown }) {
     const context = profile ? browser : await browser.newContext({ viewport: { width, height } });
+    // playwright's own is 30 s, which a load on a busy machine can take.
+    context.setDefaultNavigationTimeout(patienceSeconds * 1000);
     await context.grantPermissions(["clipboard-read", "clipboard-write"]);
     const page = profile ? context.pages()[0] ?? (await context.newPage()) : await context.newPage();
     if (profile) await page.setViewportSize({ width, height });

@@ -4,7 +4,7 @@
 // Opens the page in Firefox ESR, headless, driven by puppeteer-core over
 // WebDriver BiDi with Debian's firefox-esr, no browser downloaded.
 
-import { launchFirefox, pasteThroughTheClipboard, reportRefusals, viewport, watch } from "./browsers.mjs";
+import { launchFirefox, pasteThroughTheClipboard, patienceSeconds, reportRefusals, viewport, watch } from "./browsers.mjs";
 
 export const playsWhileLoading = ["file", "served"];
 
@@ -13,6 +13,8 @@ export async function start(modules) {
 
   async function open({ address, width = viewport.width, height = viewport.height, script = "", whileLoading }) {
     const page = await browser.newPage();
+    // puppeteer's own is 30 s, which a load on a busy machine can take.
+    page.setDefaultNavigationTimeout(patienceSeconds * 1000);
     await page.setViewport({ width, height });
     // puppeteer calls a warning "warn", and every message counts anyway.
     const problems = watch(page, address);

@@ -9,7 +9,7 @@
 
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { viewport } from "./browsers.mjs";
+import { patienceSeconds, viewport } from "./browsers.mjs";
 import { before, cases, promptRow, running } from "./page-cases.mjs";
 import { hasJspi } from "./page/wasi.mjs";
 
@@ -147,15 +147,33 @@ const keys = new Set(["Enter", "Space", "Backspace", "Home", "End", "ArrowLeft",
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Resolves once `holds`, run in a page that is still loading, is true,
+// asking every few milliseconds, so that the browser keeps the rest of a
+// busy machine's time for the page.
+export async function whenLoading(page, holds) {
+  while (!(await page.evaluate(holds).catch(() => false))) await sleep(5);
+}
+
 // Reads the page, with readPage or another `reading` run in it, until
-// `done` holds of what it read, for up to 30 s, which a page on a busy
-// machine needs, and returns the last reading.
+// `done` holds of what it read, and returns the last reading; or sooner,
+// once the run has ended, its field closed, and the page has shown the
+// same for a few seconds, after which nothing changes but by a step of the
+// case; or, at the latest, after the patience of a busy machine.
+const settledSeconds = 5;
 export async function readUntil(page, done, reading = readPage) {
-  const deadline = Date.now() + 30000;
+  const deadline = Date.now() + patienceSeconds * 1000;
   let shown = await page.evaluate(reading);
-  while (!done(shown) && Date.now() < deadline) {
+  let last = JSON.stringify(shown);
+  let sameSince = Date.now();
+  const settled = () => shown.open === false && Date.now() - sameSince >= settledSeconds * 1000;
+  while (!done(shown) && Date.now() < deadline && !settled()) {
     await sleep(100);
     shown = await page.evaluate(reading);
+    const now = JSON.stringify(shown);
+    if (now !== last) {
+      last = now;
+      sameSince = Date.now();
+    }
   }
   return shown;
 }
@@ -222,7 +240,7 @@ export async function playCases(engine, modes, texts, { address, screenshotPath 
         script: [mode === "fallback" ? asInTheFallback : "", c.before ? before[c.before] : ""].join("\n"),
         whileLoading: c.whileLoading && (async (loading) => {
           const painted = () => document.getElementById("schermo") !== null && performance.getEntriesByType("paint").length > 0;
-          while (!(await loading.evaluate(painted).catch(() => false)));
+          await whenLoading(loading, painted);
           for (const step of c.whileLoading) await play(loading, step);
         }),
       });

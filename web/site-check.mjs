@@ -25,7 +25,7 @@ import { fileURLToPath } from "node:url";
 import { serve } from "./browsers.mjs";
 import { runIn } from "./engines.mjs";
 import { cases, promptRow, readTexts } from "./page-cases.mjs";
-import { differences, play, readUntil } from "./player.mjs";
+import { differences, play, readUntil, whenLoading } from "./player.mjs";
 import { policyFaults } from "./policy-check.mjs";
 
 // The zip's folder, the site's folder in it, and what makes the site.
@@ -195,6 +195,13 @@ async function checkSite(engine, texts) {
     wrong.push(...differences(shown, expected).map((line) => `${label}: ${line}`));
     ran += 1;
   };
+  // Chromium fetches the manifest's icon for its install prompt once a page
+  // has loaded, and a reload or a stopped server that cuts the download
+  // short is reported as a warning; on a busy machine the check gets there
+  // first. Its installability check resolves once that fetch has ended.
+  const settle = async (page) => {
+    if (page.protocol) await page.protocol("Page.getInstallabilityErrors");
+  };
   const until = async (page, done, what) => {
     const state = await readUntil(page, done, workerState);
     if (!done(state)) wrong.push(`${what}: the service worker's state is ${JSON.stringify(state)}`);
@@ -227,6 +234,7 @@ async function checkSite(engine, texts) {
     wrong.push(...installable.wrong);
     const first = await until(page, (state) => state.active === "activated" && state.caches?.length === 1,
       "after the first visit");
+    await settle(page);
     await page.reload();
     await until(page, (state) => state.controlled, "after a reload");
     await check("after a reload", page);
@@ -235,6 +243,7 @@ async function checkSite(engine, texts) {
     const others = [`gettoni http://127.0.0.1:${server.port}/${folder}/copia/ 0.9.0-0123456789abcdef`, "un altro programma"];
     await page.evaluate((names) => Promise.all(names.map((name) => caches.open(name))), others);
 
+    await settle(page);
     await server.stop();
     if (page.offline) await page.offline(true);
     const away = page.offline ? "with the network gone and the server stopped" : "with the server stopped";
@@ -321,7 +330,7 @@ async function checkSite(engine, texts) {
           // Laid out, as WebKit times no paint of a page in a frame that
           // still loads.
           const formShown = () => document.getElementById("riga")?.getClientRects().length > 0;
-          while (!(await loading.evaluate(formShown).catch(() => false)));
+          await whenLoading(loading, formShown);
           for (const step of [{ click: "riga" }, "17 5", ...(enterDuring ? ["Enter"] : [])]) await play(loading, step);
           halves.release();
         },

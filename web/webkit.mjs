@@ -14,7 +14,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { launchWebKit, leavesThePage, pasteThroughTheClipboard, reportRefusals, viewport } from "./browsers.mjs";
+import { launchWebKit, leavesThePage, pasteThroughTheClipboard, patienceSeconds, reportRefusals, viewport } from "./browsers.mjs";
 
 export const playsWhileLoading = ["served"];
 
@@ -75,9 +75,9 @@ export async function start(modules) {
   // once, and a page, framed or not, is loaded again, up to twice, while its
   // window has no focus.
   await driver.manage().window().setRect(viewport);
-  // A page that does not load fails its step in a minute, as in the other
-  // drivers, and not in WebDriver's five.
-  await driver.manage().setTimeouts({ pageLoad: 60000 });
+  // A page that does not load fails its step with the checks' patience, as
+  // in the other drivers, and not in WebDriver's five minutes.
+  await driver.manage().setTimeouts({ pageLoad: patienceSeconds * 1000 });
   const windowHasFocus = () => driver.executeScript(() => document.hasFocus());
 
   // Run in the page around a frame: `fn`, a function's source, run with the
