@@ -136,15 +136,31 @@ export const reportRefusals = `addEventListener("securitypolicyviolation", (even
 export const leavesThePage = (requested, page) => !requested.startsWith(page) && !requested.startsWith("data:");
 
 // What playwright's and puppeteer's pages report alike: every console
-// message, page error and request that leaves the page.
+// message, page error and request that leaves the page, read by the
+// function returned. Chromium fetches the manifest's icon once a page has
+// loaded, and warns of a download that a navigation aborted; a check
+// navigates sooner than a pupil, so that warning, where a request for the
+// icon was aborted, is the check's own doing. A broken icon still counts.
+const iconWarning = /^console warning: Error while trying to use the following icon from the Manifest: (\S+) /;
 export function watch(page, url) {
   const problems = [];
+  const aborted = [];
   page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
   page.on("request", (request) => {
     if (leavesThePage(request.url(), url)) problems.push(`request: ${request.url()}`);
   });
-  return problems;
+  page.on("requestfailed", (request) => {
+    if (/\bERR_ABORTED\b/.test(request.failure()?.errorText ?? "")) aborted.push(request.url());
+  });
+  return () => {
+    const unexplained = [...aborted];
+    return problems.filter((problem) => {
+      const cut = unexplained.indexOf(problem.match(iconWarning)?.[1]);
+      if (cut >= 0) unexplained.splice(cut, 1);
+      return cut < 0;
+    });
+  };
 }
 
 // A paste where the driver cannot write the clipboard: the text is copied

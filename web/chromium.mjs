@@ -55,7 +55,7 @@ export async function start(modules, { installable = false } = {}) {
       click: (id) => page.click(`#${id}`, { force: true, timeout: 2000 }),
       resize: (newWidth, newHeight) => page.setViewportSize({ width: newWidth, height: newHeight }),
       screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
-      problems: async () => problems,
+      problems: async () => problems(),
       reload: () => page.reload(),
       visit: (to) => page.goto(to),
       offline: (on) => context.setOffline(on),

@@ -39,7 +39,7 @@ export async function start(modules) {
       click: (id) => page.click(`#${id}`),
       resize: (newWidth, newHeight) => page.setViewport({ width: newWidth, height: newHeight }),
       screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
-      problems: async () => problems,
+      problems: async () => problems(),
       reload: () => page.reload(),
       visit: (to) => page.goto(to),
       close: () => page.close(),

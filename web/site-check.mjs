@@ -195,13 +195,6 @@ async function checkSite(engine, texts) {
     wrong.push(...differences(shown, expected).map((line) => `${label}: ${line}`));
     ran += 1;
   };
-  // Chromium fetches the manifest's icon for its install prompt once a page
-  // has loaded, and a reload or a stopped server that cuts the download
-  // short is reported as a warning; on a busy machine the check gets there
-  // first. Its installability check resolves once that fetch has ended.
-  const settle = async (page) => {
-    if (page.protocol) await page.protocol("Page.getInstallabilityErrors");
-  };
   const until = async (page, done, what) => {
     const state = await readUntil(page, done, workerState);
     if (!done(state)) wrong.push(`${what}: the service worker's state is ${JSON.stringify(state)}`);
@@ -234,7 +227,6 @@ async function checkSite(engine, texts) {
     wrong.push(...installable.wrong);
     const first = await until(page, (state) => state.active === "activated" && state.caches?.length === 1,
       "after the first visit");
-    await settle(page);
     await page.reload();
     await until(page, (state) => state.controlled, "after a reload");
     await check("after a reload", page);
@@ -243,7 +235,6 @@ async function checkSite(engine, texts) {
     const others = [`gettoni http://127.0.0.1:${server.port}/${folder}/copia/ 0.9.0-0123456789abcdef`, "un altro programma"];
     await page.evaluate((names) => Promise.all(names.map((name) => caches.open(name))), others);
 
-    await settle(page);
     await server.stop();
     if (page.offline) await page.offline(true);
     const away = page.offline ? "with the network gone and the server stopped" : "with the server stopped";
