@@ -12,21 +12,28 @@
 #
 #   bash checks/interrupt.sh
 source "$(dirname "$0")/library.sh"
-top=$(cd "$(dirname "$0")/.." && pwd)
 need debootstrap debootstrap
 need git git
 [ "$(id -u)" = 0 ] || skip "the scripts make a minimal Debian and mount, which needs root"
 
 # Each case: the signal, the moment (a pattern of a process's arguments,
-# in this machine or in a system that the script made), the script.
+# in this machine or in a system that the script made), the script. The
+# last is CI's own, with routes.sh run by it, during the copy of a
+# minimal Debian for the route's second preset, with the first one's
+# mounts still there.
 cases=(
     "TERM | /debootstrap | host | checks/routes.sh quick-start"
     "HUP | ^apt-get | made | checks/routes.sh quick-start"
     "INT | /cc1plus | made | checks/routes.sh quick-start"
     "TERM | /cc1plus | host | package/reproduce.sh"
     "TERM | ^npm ci | host | package/reproduce.sh"
+    "TERM | ^cp -a .*/base .*/wasi | host | .ci/run"
 )
 patience=${GETTONI_INTERRUPT_PATIENCE:-3600}
+# The scripts run from a clone of this commit, whose builds touch nothing
+# of this tree's.
+top=$scratch/clone
+git clone -q "$(dirname "$0")/.." "$top"
 
 # tree PID: PID START of each process that PID started, or theirs, or
 # that is in the session of one of them.
@@ -89,9 +96,11 @@ for case in "${cases[@]}"; do
         sleep 0.2
         waited=$((waited + 1))
     done
-    own=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d)
-    mkdir "$own/host"
-    mount --bind "$decoy" "$own/host"
+    # In each scratch folder of the script's, and of the scripts it runs.
+    while read -r own; do
+        mkdir "$own/host"
+        mount --bind "$decoy" "$own/host"
+    done < <(find "$tmp" -mindepth 1 -maxdepth 1 -type d)
     echo "$moment runs as $found: $(arguments "$found" | cut -c1-100)"
     running=$(tree "$pid")
     kill -"$signal" "$pid"
