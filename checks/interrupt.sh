@@ -17,17 +17,17 @@ need git git
 [ "$(id -u)" = 0 ] || skip "the scripts make a minimal Debian and mount, which needs root"
 
 # Each case: the signal, the moment (a pattern of a process's arguments,
-# in this machine or in a system that the script made), the script. The
-# last is CI's own, with routes.sh run by it, during the copy of a
-# minimal Debian for the route's second preset, with the first one's
-# mounts still there.
+# in this machine or in a system that the script made), the command that
+# starts the script. The last is CI's own, one check at a time as on two
+# cores, with routes.sh run by it, during the copy of a minimal Debian for
+# the route's second preset, with the first one's mounts still there.
 cases=(
-    "TERM | /debootstrap | host | checks/routes.sh quick-start"
-    "HUP | ^apt-get | made | checks/routes.sh quick-start"
-    "INT | /cc1plus | made | checks/routes.sh quick-start"
-    "TERM | /cc1plus | host | package/reproduce.sh"
-    "TERM | ^npm ci | host | package/reproduce.sh"
-    "TERM | ^cp -a .*/base .*/wasi | host | .ci/run"
+    "TERM | /debootstrap | host | bash checks/routes.sh quick-start"
+    "HUP | ^apt-get | made | bash checks/routes.sh quick-start"
+    "INT | /cc1plus | made | bash checks/routes.sh quick-start"
+    "TERM | /cc1plus | host | bash package/reproduce.sh"
+    "TERM | ^npm ci | host | bash package/reproduce.sh"
+    "TERM | ^cp -a .*/base .*/wasi | host | env GETTONI_CI_JOBS=1 bash .ci/run"
 )
 patience=${GETTONI_INTERRUPT_PATIENCE:-3600}
 # The scripts run from a clone of this commit, whose builds touch nothing
@@ -84,8 +84,8 @@ for case in "${cases[@]}"; do
     echo "a file of the host's" >"$decoy/file"
     # A script's background job starts with INT ignored, as a terminal's
     # Ctrl+C is not for it; this one is to take INT as a terminal's own.
-    # shellcheck disable=SC2086 # the script and its words
-    TMPDIR=$tmp env --default-signal=INT bash "$top"/$script >"$scratch/log" 2>&1 &
+    # shellcheck disable=SC2086 # the command and its words
+    (cd "$top" && TMPDIR=$tmp exec env --default-signal=INT $script) >"$scratch/log" 2>&1 &
     pid=$!
     waited=0
     until running=$(tree "$pid") && found=$(at_moment "$running" "$moment" "$where"); do
@@ -100,7 +100,7 @@ for case in "${cases[@]}"; do
     while read -r own; do
         mkdir "$own/host"
         mount --bind "$decoy" "$own/host"
-    done < <(find "$tmp" -mindepth 1 -maxdepth 1 -type d)
+    done < <(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'tmp.*')
     echo "$moment runs as $found: $(arguments "$found" | cut -c1-100)"
     running=$(tree "$pid")
     kill -"$signal" "$pid"

@@ -8,6 +8,8 @@
 #   wine.sh start WINESERVER LAUNCHER...
 #   wine.sh stop WINESERVER
 #
+# The console check stops its own server with the same stop.
+#
 # The server, and the processes that wine starts with a new prefix, outlive
 # this script; ctest waits until every copy of a test's output is closed, so
 # they get a log file instead.
@@ -26,5 +28,12 @@ start)
     ;;
 stop)
     "$2" -k
+    # wine keeps the server's socket in a folder of its own in TMPDIR, which
+    # holds one named for the prefix's device and inode, and leaves it.
+    server=$(stat -c '%D %i' "$WINEPREFIX")
+    server=$(printf 'server-%s-%x' "${server% *}" "${server#* }")
+    for folder in "${TMPDIR:-/tmp}"/wine-*/"$server"; do
+        if [ -d "$folder" ]; then rm -rf "${folder%/*}"; fi
+    done
     ;;
 esac

@@ -8,7 +8,10 @@
 # the scenario that called it, which runs in a subshell of its own.
 
 WINEPREFIX="$scratch/wine"
-export WINEPREFIX WINEDEBUG=-all
+# wine's server keeps its socket in a folder of TMPDIR, which goes with the
+# scratch folder however the check ends.
+TMPDIR=$scratch
+export WINEPREFIX WINEDEBUG=-all TMPDIR
 # As in the suite, with address space randomization off, which now and then
 # keeps wine from starting at all.
 wine="setarch -R wine"
@@ -20,7 +23,7 @@ start_terminal() {
     $wine wineboot --init </dev/null >/dev/null 2>&1
     tmux_ -f /dev/null new-session -d -s check -x 100 -y 20 -c "$folder" \
         env -i PATH="$PATH" HOME="$HOME" TERM=xterm-256color LANG=C.UTF-8 \
-        WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all PS1='$ ' bash --norc --noprofile
+        WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all TMPDIR="$TMPDIR" PS1='$ ' bash --norc --noprofile
     # Ctrl+Z is a character on a Windows console, not the terminal's key to
     # suspend what runs, so the terminal hands it to wine.
     tmux_ send-keys -t check "stty susp undef" Enter
