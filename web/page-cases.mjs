@@ -154,7 +154,10 @@ export function cases(texts) {
     // Tab leads to the button that starts again.
     { name: "Enter and Space just after the end", steps: ["17 5", "Enter", { until: "ended" }, "Enter", "Space", "Enter"],
       ...ok("17 5") },
-    { name: "typing on after an error", steps: ["17 0", "Enter", " 3 ciao", "Enter"], ...refused("17 0", texts.zero_boys) },
+    // Once the error is shown: typed before it, on a busy machine, the rest
+    // is read with the first line, as a terminal's typing ahead is.
+    { name: "typing on after an error", steps: ["17 0", "Enter", { until: "ended" }, " 3 ciao", "Enter"],
+      ...refused("17 0", texts.zero_boys) },
     { name: "Tab after the end leads to the button that starts again",
       steps: ["17 5", "Enter", { until: "ended" }, "Tab"], ...ok("17 5"), focus: "di-nuovo" },
     { name: "the focus left on the program's source while it is read",
