@@ -52,9 +52,6 @@ tree() {
         }'
 }
 
-# arguments PID: what PID runs, its arguments joined by blanks.
-arguments() { tr '\0' ' ' 2>/dev/null </proc/"$1"/cmdline; }
-
 # at_moment TREE PATTERN WHERE: the first process of TREE whose arguments
 # match PATTERN, in this machine's root (host) or another (made).
 at_moment() {
@@ -114,15 +111,12 @@ for case in "${cases[@]}"; do
     wait "$pid" || status=$?
     echo "the script ended with $status in $((waited / 5)) s, and printed at the end:"
     tail -n 5 "$scratch/log" | sed 's/^/  /'
-    left=() left_processes=()
+    left=()
     ((status == 128 + $(kill -l "$signal"))) || left+=("status $status, not $((128 + $(kill -l "$signal")))")
-    while read -r process start; do
-        if [ "$(awk '{ print $22 }' "/proc/$process/stat" 2>/dev/null)" = "$start" ] &&
-            [ "$(cut -d' ' -f3 "/proc/$process/stat" 2>/dev/null)" != Z ]; then
-            left+=("process $process: $(arguments "$process")")
-            left_processes+=("$process")
-        fi
-    done <<<"$running"
+    # A process of the tree is still there where its pid has the same start.
+    mapfile -t left_processes < <(awk 'NR == FNR { alive[$1 " " $4] = 1; next } ($1 " " $2) in alive { print $1 }' \
+        <(processes) - <<<"$running")
+    for process in "${left_processes[@]}"; do left+=("process $process: $(arguments "$process")"); done
     mapfile -t -O "${#left[@]}" left < <(mounts_under "$tmp" | sed 's/^/mount /')
     mapfile -t -O "${#left[@]}" left < <(find "$tmp" -mindepth 1 -maxdepth 1 | sed 's/^/folder /')
     [ -e "$decoy/file" ] || left+=("the folder mounted in its scratch folder lost its file: rm crossed a mount")
@@ -134,8 +128,7 @@ for case in "${cases[@]}"; do
         # What is left must not stand in the next case's way.
         kill -KILL "${left_processes[@]}" 2>/dev/null || true
         sleep 1
-        while read -r point; do umount --lazy "$point" || true; done < <(mounts_under "$tmp")
-        rm -rf --one-file-system "$tmp"
+        remove_folder "$tmp" || true
     else
         echo "-- $name leaves nothing behind"
     fi

@@ -46,6 +46,9 @@ processes() {
     done
 }
 
+# arguments PID: what PID runs, its arguments joined by blanks.
+arguments() { tr '\0' ' ' 2>/dev/null </proc/"$1"/cmdline; }
+
 # session_processes SID: the live processes of session SID.
 session_processes() { processes | awk -v session="$1" '$3 == session { print $1 }'; }
 
@@ -58,7 +61,7 @@ end_session() {
             kill -TERM "${pids[@]}" 2>/dev/null || true
         elif ((waited == check_session_patience * 10)); then
             echo "still running after $check_session_patience s, so killed:" >&2
-            for pid in "${pids[@]}"; do echo "  $pid $(tr '\0' ' ' 2>/dev/null </proc/"$pid"/cmdline)" >&2; done
+            for pid in "${pids[@]}"; do echo "  $pid $(arguments "$pid")" >&2; done
             kill -KILL "${pids[@]}" 2>/dev/null || true
         fi
         sleep 0.1
@@ -75,19 +78,19 @@ mounts_under() {
     done </proc/self/mountinfo | sort -rn | cut -d' ' -f2-
 }
 
-# remove_scratch: unmounts what is under the scratch folder and removes it,
-# or leaves it in place, saying what is still mounted there.
-remove_scratch() {
+# remove_folder DIR: unmounts what is under DIR and removes it, or leaves
+# it in place, saying what is still mounted there.
+remove_folder() {
     local point left
     while read -r point; do
         umount "$point" 2>/dev/null || umount --lazy "$point" || true
-    done < <(mounts_under "$scratch")
-    left=$(mounts_under "$scratch")
+    done < <(mounts_under "$1")
+    left=$(mounts_under "$1")
     if [ -n "$left" ]; then
-        echo "FAILED: still mounted under $scratch, which is left in place: ${left//$'\n'/, }" >&2
+        echo "FAILED: still mounted under $1, which is left in place: ${left//$'\n'/, }" >&2
         return 1
     fi
-    rm -rf --one-file-system "$scratch"
+    rm -rf --one-file-system "$1"
 }
 
 if [ "${GETTONI_CHECK_OF:-}" != "$PPID" ]; then
@@ -102,7 +105,7 @@ if [ "${GETTONI_CHECK_OF:-}" != "$PPID" ]; then
     status=0
     wait "$!" || status=$?
     end_session "$!"
-    remove_scratch || status=1
+    remove_folder "$scratch" || status=1
     [ -z "$check_signal" ] || status=$((128 + $(kill -l "$check_signal")))
     exit "$status"
 fi
@@ -137,7 +140,8 @@ same() {
 # at its match, and a tool still writing into the pipe would then fail.
 has_line() { grep -q -- "$2" <<<"$1"; }
 
-# minimal_debian ROOT: a minimal Debian of this machine's release in ROOT,
+# minimal_debian ROOT [RELEASE]: a minimal Debian of RELEASE (by its code
+# name), or else of this machine's release, in ROOT,
 # from the mirror that this machine's own packages come from, with Debian's
 # updates and security updates from there too, which debootstrap leaves
 # out, and its network set up as this machine's: its name servers, and the
@@ -145,7 +149,7 @@ has_line() { grep -q -- "$2" <<<"$1"; }
 # system's once it is installed there.
 minimal_debian() {
     local release sources mirror security
-    release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+    release=${2:-$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)}
     sources=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true)
     mirror=$(sed -n 's|^URIs: *\(.*/debian\)/*$|\1|p; s|^deb  *\([^ ]*/debian\)/* .*|\1|p' <<<"$sources")
     mirror=${mirror%%$'\n'*}

@@ -12,9 +12,17 @@
 # written, then gettoni and man gettoni in a new login shell, and the
 # uninstall.
 #
-#   bash checks/routes.sh [--user] quick-start|PRESET...
+#   bash checks/routes.sh [--release CODENAME] [--user] quick-start|PRESET...
+#
+# --release makes the minimal Debian of that release (trixie, bookworm)
+# from the same mirror; the default is this machine's.
 source "$(dirname "$0")/library.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
+release=
+if [ "${1:-}" = --release ]; then
+    release=$2
+    shift 2
+fi
 user=
 if [ "${1:-}" = --user ]; then
     user=pupil
@@ -58,11 +66,11 @@ locale=$(grep -o '`export LANG=C.UTF-8`' "$top/README.md" | tr -d '`') ||
     fail "README.md does not say what locale to set"
 
 base="$scratch/base"
-minimal_debian "$base"
+minimal_debian "$base" "$release"
 for preset in "$@"; do
     lines=(program)
     [ "$preset" = quick-start ] || mapfile -t lines < <(lines_for "$preset")
-    echo "== $preset${user:+ as $user}, on a minimal Debian with the lines ${lines[*]}"
+    echo "== $preset${user:+ as $user}, on a minimal Debian $(<"$base/etc/debian_version") with the lines ${lines[*]}"
     root="$scratch/$preset"
     cp -a "$base" "$root"
     mount_in proc rw "$root/proc"
@@ -104,5 +112,5 @@ for preset in "$@"; do
         in_login -c 'cd ~/gettoni && cmake --workflow --preset "$1"' bash "$preset" ||
             fail "cmake --workflow --preset $preset fails on a minimal Debian with the lines ${lines[*]}"
     fi
-    echo "-- $preset${user:+ as $user} passes on a minimal Debian with the lines ${lines[*]} ($((SECONDS - start)) s)"
+    echo "-- $preset${user:+ as $user} passes on a minimal Debian $(<"$base/etc/debian_version") with the lines ${lines[*]} ($((SECONDS - start)) s)"
 done
