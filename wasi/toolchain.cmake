@@ -9,6 +9,9 @@
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
+# CMake 3.31 has a WASI platform of its own, which it takes before this one
+# and which names no suffix; an override is read after either.
+set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/Platform/WASI.cmake")
 
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/find-tool.cmake")
 gettoni_find_tool(CMAKE_CXX_COMPILER clang++ clang)

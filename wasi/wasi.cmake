@@ -11,6 +11,10 @@ target_link_options(gettoni PRIVATE -Wl,--export=gettoni_asyncify_data)
 
 include(web/web.cmake)
 configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+# The name that a user is told to run, whatever CMake built it.
+add_test(NAME module.file-name COMMAND sh -c
+  "[ -f gettoni.wasm ] || { echo 'expected the module gettoni.wasm, the build made' \"$1\"; exit 1; }"
+  sh $<TARGET_FILE_NAME:gettoni> WORKING_DIRECTORY "$<TARGET_FILE_DIR:gettoni>")
 install(TARGETS gettoni RUNTIME DESTINATION . COMPONENT program)
 install(FILES "${PROJECT_BINARY_DIR}/LICENSE.txt" DESTINATION . COMPONENT documentation)
 if(GETTONI_CHECK_PACKAGE)
