@@ -5,7 +5,8 @@
 # The checks of the Debian package, one a run, as the release preset's
 # package tests run them (BUILDING.md lists them):
 #
-#   package/check-deb.sh contents|lintian|hardening|suite DEB SUITE_DIR
+#   package/check-deb.sh contents|lintian|suite DEB SUITE_DIR
+#   package/check-deb.sh hardening DEB SUITE_DIR COMPILE_COMMANDS
 #   package/check-deb.sh installed DEB SUITE_DIR QEMU
 #
 # installed is for a package of another architecture: it installs the
@@ -53,9 +54,40 @@ lintian)
     ;;
 hardening)
     need hardening-check devscripts
+    need dpkg-buildflags dpkg-dev
+    commands=$4
+    need_file "$commands" "configuring the release preset writes it"
     dpkg-deb --extract "$deb" "$scratch/deb"
-    hardening-check --nocfprotection "$scratch/deb/usr/bin/gettoni" ||
-        fail "hardening-check finds protections missing"
+    architecture=$(dpkg-deb --field "$deb" Architecture)
+    # Every test that this release's hardening-check has but two that cannot
+    # hold. It tests every program for x86's CET and Debian 13's for Arm64's
+    # branch protection too, and a program has only its own architecture's.
+    # And the linker gives CET's note only when every object has it, which
+    # glibc's start files (Scrt1.o, crti.o) have on neither Debian 12 nor 13:
+    # on amd64, the compile command below holds -fcf-protection instead.
+    off=(--nocfprotection)
+    if hardening-check --help | grep -q -- --nobranchprotection && [ "$architecture" != arm64 ]; then
+        off+=(--nobranchprotection)
+    fi
+    echo "hardening-check ${off[*]}"
+    hardening-check "${off[@]}" "$scratch/deb/usr/bin/gettoni" || fail "hardening-check finds protections missing"
+    # And at least the flags that this Debian gives its own packages of the
+    # package's architecture: those that hardening=+all adds to -all. The
+    # linker's are RELRO and BIND_NOW, which hardening-check has just read.
+    buildflags() {
+        for kind in CPPFLAGS CXXFLAGS; do
+            DEB_HOST_ARCH=$architecture DEB_BUILD_MAINT_OPTIONS=hardening=$1 dpkg-buildflags --get $kind
+        done | tr ' ' '\n' | sort -u
+    }
+    wanted=$(comm -23 <(buildflags +all) <(buildflags -all))
+    compile=$(grep -F '"command"' "$commands" | grep -F gettoni.dir/src/gettoni.cpp) ||
+        fail "$commands has no command that compiles the program"
+    missing=
+    for flag in $wanted; do
+        [[ " $compile " == *" $flag "* ]] || missing+=" $flag"
+    done
+    echo "dpkg-buildflags under hardening=+all for $architecture adds:" $wanted
+    [ -z "$missing" ] || fail "the program is compiled without$missing: $compile"
     ;;
 suite)
     dpkg-deb --extract "$deb" "$scratch/deb"

@@ -7,7 +7,7 @@
 foreach(check IN ITEMS contents lintian hardening suite)
   gettoni_check(deb.${check}
     bash "${CMAKE_CURRENT_LIST_DIR}/check-deb.sh" ${check} "${gettoni_package}"
-    "${gettoni_suite_dir}")
+    "${gettoni_suite_dir}" "${PROJECT_BINARY_DIR}/compile_commands.json")
 endforeach()
 # A package for another architecture is installed on a system of that
 # architecture. The install rules and the source tarball are the same for
