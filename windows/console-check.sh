@@ -120,11 +120,12 @@ ctrl_c() {
     expect "prima 850"
     # The prompt stands before it, on the same line.
     expect_line 'durante 65001$' "the console was not at UTF-8 while the program ran"
-    # Under wine the program ends at once with status 0, as without a
-    # handler; one that swallowed Ctrl+C would leave shared.exe's 10-second
-    # wait to run out (uscita 103, still running), and one that chose a
-    # status would show it.
-    expect "uscita 0"
+    # The program ends at once, as without a handler: with Windows' own
+    # STATUS_CONTROL_C_EXIT, as wine 10 gives it, or with 0, as wine 8 does.
+    # One that swallowed Ctrl+C would leave shared.exe's 10-second wait to
+    # run out (uscita 103, still running), and one that chose a status
+    # would show it.
+    expect_line '^uscita \(c000013a\|0\)$' "the program did not end as Ctrl+C ends it"
     expect "dopo 850"
 }
 
