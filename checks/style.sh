@@ -20,7 +20,12 @@ skipped() {
     skips=$((skips + 1))
 }
 
-mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' 2>/dev/null || find src tests bench windows -name '*.[ch]*')
+# The files checked are those under version control, which only git knows:
+# a tree of any other kind holds builds and downloads as well.
+need git git
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+    fail "the style checks read the files that git tracks, and $PWD is not a git checkout"
+mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
 if command -v clang-format >/dev/null; then
     echo "== clang-format"
     ran=$((ran + 1))

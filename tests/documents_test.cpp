@@ -25,7 +25,7 @@ namespace {
 
 std::string read_file(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    const std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     EXPECT_TRUE(file.good()) << "cannot read " << path;
@@ -79,7 +79,14 @@ std::string without_roff_escapes(const std::string& line, const std::string& whe
     while (std::regex_search(rest, match, escape)) {
         plain += match.prefix();
         const std::string name = match[1];
-        plain += name == "(aq" ? "'" : name == "e" ? "\\" : name == "-" ? "-" : "";
+        // A font change stands for nothing.
+        if (name == "(aq") {
+            plain += '\'';
+        } else if (name == "e") {
+            plain += '\\';
+        } else if (name == "-") {
+            plain += '-';
+        }
         rest = match.suffix();
     }
     return plain + rest;

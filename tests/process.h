@@ -31,8 +31,8 @@
 // disk. An appended file already holds text, and the child has it open for
 // appending, as a shell's >> opens it. A pipe whose reader has gone takes
 // no write. Standard error is a pipe, or closed.
-enum class Stdin { pipe, file, closed, directory, write_only, terminal };
-enum class Stdout {
+enum class Stdin : std::uint8_t { pipe, file, closed, directory, write_only, terminal };
+enum class Stdout : std::uint8_t {
     pipe,
     dev_full,
     closed,
@@ -42,7 +42,7 @@ enum class Stdout {
     reader_gone,
     terminal
 };
-enum class Stderr { pipe, closed };
+enum class Stderr : std::uint8_t { pipe, closed };
 
 struct Result {
     std::string out;  // what reached the pipe, or the whole file

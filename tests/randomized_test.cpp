@@ -44,7 +44,7 @@ std::optional<std::int64_t> scan_integer(const std::string& text, std::size_t& a
     std::int64_t magnitude = 0;
     const std::int64_t past_any_int = std::int64_t{1} << 32;
     while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        magnitude = std::min(magnitude * 10 + (text[at] - '0'), past_any_int);
+        magnitude = std::min((magnitude * 10) + (text[at] - '0'), past_any_int);
         ++at;
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
