@@ -38,7 +38,7 @@ whitespace)
         "$(awk -v a="$long" -v b="$short" -v n=$bytes 'BEGIN { printf "%.2f", (a - b) / n }')" "$per_byte_bound"
     ;;
 memory)
-    need /usr/bin/time time
+    need cc gcc
     whitespace $((100 << 20)) >"$scratch/long"
     at_most "peak RSS (KiB), 100 MiB of whitespace" "$(measured peak_kib "$scratch/long")" "$peak_kib_target"
     { head -c $((64 << 20)) /dev/zero | tr '\0' 0; printf '17 5\n'; } >"$scratch/long"

@@ -32,9 +32,12 @@ instructions() {
         "$1" <"$2" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 # Peak resident memory of PROGRAM on INPUT in KiB, the median of five runs,
-# as it varies from run to run by up to about 100 KiB.
+# as peak.c reads it at the program's exit: GNU time's figure counts its
+# own pages before the exec too, and with Debian 13's C library those alone
+# are more than the program's.
 peak_kib() {
+    cc -O2 -o "$scratch/peak" "$(dirname "${BASH_SOURCE[0]}")/peak.c" || fail "bench/peak.c does not build"
     for _ in 1 2 3 4 5; do
-        "${fixed_environment[@]}" /usr/bin/time -f %M "$1" <"$2" 2>&1 >/dev/null
+        "${fixed_environment[@]}" "$scratch/peak" "$1" <"$2" 2>&1 >/dev/null
     done | sort -n | sed -n 3p
 }

@@ -7,7 +7,7 @@
 # floor: an empty main that includes <iostream>, built as the portable
 # program is. It then measures one run of each and prints every figure with
 # its ratio to the C program. Instructions are counted by callgrind, so they
-# repeat from run to run; peak resident memory comes from GNU time; CPU time
+# repeat from run to run; peak resident memory comes from bench/peak.c; CPU time
 # is user plus system of whole processes, as the median ratio over rounds
 # that alternate between each build and the C program, and minor page faults
 # are those of the same runs. Every program runs with the same small, fixed
@@ -21,7 +21,6 @@ need ninja ninja-build
 need cc gcc
 need clang++ clang
 need valgrind valgrind
-need /usr/bin/time time
 
 for preset in release portable libcxx; do
     cmake --preset "$preset" >/dev/null

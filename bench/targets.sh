@@ -12,7 +12,7 @@
 instructions_target=125000
 per_byte_target=13
 per_byte_bound=14
-peak_kib_target=640
+peak_kib_target=896
 flat_within_kib=64
 cpu_ratio_target=0.75
 

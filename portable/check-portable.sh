@@ -7,7 +7,9 @@
 # the build tree, which keeps the symbols and the linker's name that the
 # archive's stripped copy drops.
 #
-#   portable/check-portable.sh contents|layout|startup-order|suite|readme ARCHIVE BUILT SUITE_DIR pie|no-pie lld|no-lld
+#   portable/check-portable.sh contents|layout|startup-order|suite|readme ARCHIVE BUILT SUITE_DIR pie|no-pie lld|no-lld ORDER
+#
+# ORDER is the start-up order for the C library that links the program.
 #
 # no-pie is for a C library that cannot link a static PIE, as armhf's;
 # no-lld for a build that found no lld, and so has no start-up layout.
@@ -52,10 +54,12 @@ layout)
 startup-order)
     [ "$linker" = lld ] || skip "lld is missing (Debian package lld), so no start-up order was applied"
     need valgrind valgrind
+    order_file=$7
+    [ -f "$order_file" ] ||
+        fail "there is no start-up order for the C library that links the program, $order_file: make it as BUILDING.md says"
     order=$(bash "$(dirname "$0")/startup-order.sh" "$built")
-    diff -u "$(dirname "$0")/startup.order" - <<<"$order" ||
-        fail "portable/startup.order is stale: regenerate it as BUILDING.md says"
-    echo "portable/startup.order is what a trace of $built gives"
+    diff -u "$order_file" - <<<"$order" || fail "$order_file is stale: regenerate it as BUILDING.md says"
+    echo "$order_file, the order for the C library that links the program, is what a trace of $built gives"
     ;;
 suite)
     run_suite "$suite" "$program"

@@ -21,5 +21,6 @@ else()
 endif()
 foreach(check IN LISTS checks_of_archive)
   gettoni_check(archive.${check} bash "${CMAKE_CURRENT_LIST_DIR}/check-portable.sh" ${check}
-    "${gettoni_package}" "$<TARGET_FILE:gettoni>" "${gettoni_suite_dir}" ${position} ${linker})
+    "${gettoni_package}" "$<TARGET_FILE:gettoni>" "${gettoni_suite_dir}" ${position} ${linker}
+    "${startup_order}")
 endforeach()

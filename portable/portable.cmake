@@ -4,7 +4,7 @@
 # The portable program's link, included by CMakeLists.txt's table of
 # rooms for the portable target, after Linux's install rules: a static PIE
 # where the C library can link one, with its relative relocations packed,
-# and with lld the start-up layout of startup.order beside this file. The
+# and with lld the start-up layout of an order beside this file. The
 # checks of its archive are in checks.cmake.
 
 check_linker_flag(CXX -static-pie GETTONI_STATIC_PIE)
@@ -22,7 +22,7 @@ else()
 endif()
 
 # lld lays out what start-up touches side by side, in the order of
-# portable/startup.order (BUILDING.md, "The start-up layout"). lld 14 only
+# portable/startup-glibc-*.order (BUILDING.md, "The start-up layout"). lld 14 only
 # warns at GNU ld's spelling of packed relocations, and leaves them unpacked.
 set(use_lld -fuse-ld=lld)
 if(GETTONI_LD_LLD)
@@ -31,12 +31,24 @@ if(GETTONI_LD_LLD)
   list(PREPEND use_lld "-B${lld_directory}")
 endif()
 check_linker_flag(CXX "${use_lld}" linker_lld)
-if(linker_lld)
-  set(startup_order "${CMAKE_CURRENT_LIST_DIR}/startup.order")
+# The order names the C library's own functions, which change from one glibc
+# to the next, so there is one for each glibc that Debian has, and the build
+# takes the one for the glibc that its compiler links.
+execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -dM -E -x c++ -include features.h /dev/null
+  OUTPUT_VARIABLE c_library_macros ERROR_QUIET)
+string(REGEX MATCH "__GLIBC__ ([0-9]+)" found "${c_library_macros}")
+set(glibc "${CMAKE_MATCH_1}")
+string(REGEX MATCH "__GLIBC_MINOR__ ([0-9]+)" found "${c_library_macros}")
+set(startup_order "${CMAKE_CURRENT_LIST_DIR}/startup-glibc-${glibc}.${CMAKE_MATCH_1}.order")
+if(linker_lld AND EXISTS "${startup_order}")
   target_link_options(gettoni_build_flags INTERFACE ${use_lld} -Wl,--pack-dyn-relocs=relr
     "-Wl,--symbol-ordering-file=${startup_order}" -Wl,--no-warn-symbol-ordering)
   set_property(TARGET gettoni_build_flags APPEND PROPERTY INTERFACE_LINK_DEPENDS
     "${startup_order}")
+elseif(linker_lld)
+  message(STATUS "portable/ has no start-up order for this C library, ${startup_order}, so the "
+    "portable program is linked without its start-up layout (BUILDING.md says how to make one)")
+  target_link_options(gettoni_build_flags INTERFACE ${use_lld} -Wl,--pack-dyn-relocs=relr)
 else()
   message(STATUS "lld is missing, so the portable program is linked without its start-up "
     "layout, and starts more slowly (Debian package: lld)")

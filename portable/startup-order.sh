@@ -6,10 +6,11 @@
 # every piece of data that one run on '17 5' touches, by its symbol, in the
 # order the run first touches it. lld, given it as --symbol-ordering-file,
 # puts them side by side at the start of their sections, so that start-up
-# reads and writes few pages. The portable build links with the copy in
-# portable/startup.order; CI runs this on that build and compares.
+# reads and writes few pages. The portable build links with the copy for
+# its glibc, portable/startup-glibc-VERSION.order; CI runs this on that
+# build and compares.
 #
-#   portable/startup-order.sh build/portable/gettoni > portable/startup.order
+#   portable/startup-order.sh build/portable/gettoni > portable/startup-glibc-2.41.order
 #
 # The program must keep its symbols, as the build leaves it. The trace comes
 # from valgrind's lackey, which logs the address of every instruction and of
