@@ -166,22 +166,18 @@ holds "Enter that sends the form while the page arrives fails the site" 1 \
     page_check "" "$scratch/form-sent.zip" site
 
 # The screen reader check, in the engines where Orca hears a page, on a
-# page whose lines on the screen are live again; and in Firefox, where
-# Orca then always hears the fault, on one whose "Esegui di nuovo" is
-# hidden while it has the focus.
+# page whose lines on the screen are live again, which says some line of the
+# answer more than once, and on one whose announcements are not live, which
+# says none of it: faults that Orca 43 and Orca 48 both hear, though not
+# always in the same rule.
 if [ "$engine" != webkit ] && { [ -n "${CI:-}" ] || [ -x /usr/bin/orca ]; }; then
     listen() { bash "$web/check-screen-reader.sh" "$engine" "$1" "$modules" "$texts" "$scratch"; }
     faulty lines-live gettoni.html '<div id="schermo">' '<div id="schermo" role="log">'
     holds "the lines on the screen live again fail the screen reader check" 1 \
-        "^FAILED: $engine, an answer: \"17 5\" is said at most once$" -- listen "$scratch/lines-live.zip"
-    if [ "$engine" = firefox ]; then
-        faulty --digests hidden-focused gettoni.html "<head>" '<head><script>
-addEventListener("click", (event) => { if (event.target.id === "di-nuovo") event.target.hidden = true; }, true);
-</script>'
-        holds "a button hidden while it has the focus fails the screen reader check" 1 \
-            "^FAILED: $engine, a run again: the field is said after the button is pressed$" -- \
-            listen "$scratch/hidden-focused.zip"
-    fi
+        "^FAILED: $engine, an answer: \".+\" is said (at most )?once$" -- listen "$scratch/lines-live.zip"
+    faulty quiet gettoni.html '<div id="annunci" class="nascosto" role="log">' '<div id="annunci" class="nascosto">'
+    holds "announcements that are not live fail the screen reader check" 1 \
+        "^FAILED: $engine, an answer: \"$share\" is said once$" -- listen "$scratch/quiet.zip"
 elif [ "$engine" != webkit ]; then
     echo "skipped: the screen reader check's own faults, as Orca is missing (Debian package orca)"
 fi
