@@ -14,6 +14,10 @@
 # this script; ctest waits until every copy of a test's output is closed, so
 # they get a log file instead.
 set -eu
+# wine 10.0 aborts as it starts ("free(): invalid pointer") whenever TMPDIR
+# is set, so wine and its server run without it, as the toolchain's
+# emulator does, and keep the server's folder in /tmp.
+unset TMPDIR
 
 case $1 in
 start)
@@ -27,12 +31,13 @@ start)
     fi
     ;;
 stop)
-    "$2" -k
-    # wine keeps the server's socket in a folder of its own in TMPDIR, which
+    # A server that has ended by itself is stopped already.
+    "$2" -k 2>/dev/null || true
+    # wine keeps the server's socket in a folder of its own in /tmp, which
     # holds one named for the prefix's device and inode, and leaves it.
     server=$(stat -c '%D %i' "$WINEPREFIX")
     server=$(printf 'server-%s-%x' "${server% *}" "${server#* }")
-    for folder in "${TMPDIR:-/tmp}"/wine-*/"$server"; do
+    for folder in /tmp/wine-*/"$server"; do
         if [ -d "$folder" ]; then rm -rf "${folder%/*}"; fi
     done
     ;;

@@ -172,12 +172,14 @@ holds "Enter that sends the form while the page arrives fails the site" 1 \
 # always in the same rule.
 if [ "$engine" != webkit ] && { [ -n "${CI:-}" ] || [ -x /usr/bin/orca ]; }; then
     listen() { bash "$web/check-screen-reader.sh" "$engine" "$1" "$modules" "$texts" "$scratch"; }
+    # A copy that must stay silent needs no patience to fail.
+    listen_briefly() { GETTONI_SCREEN_READER_PATIENCE=10 listen "$1"; }
     faulty lines-live gettoni.html '<div id="schermo">' '<div id="schermo" role="log">'
     holds "the lines on the screen live again fail the screen reader check" 1 \
         "^FAILED: $engine, an answer: \".+\" is said (at most )?once$" -- listen "$scratch/lines-live.zip"
     faulty quiet gettoni.html '<div id="annunci" class="nascosto" role="log">' '<div id="annunci" class="nascosto">'
     holds "announcements that are not live fail the screen reader check" 1 \
-        "^FAILED: $engine, an answer: \"$share\" is said once$" -- listen "$scratch/quiet.zip"
+        "^FAILED: $engine, an answer: \"$share\" is said once$" -- listen_briefly "$scratch/quiet.zip"
 elif [ "$engine" != webkit ]; then
     echo "skipped: the screen reader check's own faults, as Orca is missing (Debian package orca)"
 fi

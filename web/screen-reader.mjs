@@ -53,8 +53,8 @@ let changed = () => {};
 watch(logPath, () => changed());
 // Resolves once Orca has said what `heard` holds of, to true, or, if it has
 // not within `patience` seconds, far more than it takes on a busy machine,
-// to false.
-const patience = 60;
+// to false. The harness gives less to a copy that must stay silent.
+const patience = Number(process.env.GETTONI_SCREEN_READER_PATIENCE ?? 60);
 const until = (heard) =>
   new Promise((resolve) => {
     const done = (result) => {

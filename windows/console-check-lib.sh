@@ -8,22 +8,23 @@
 # the scenario that called it, which runs in a subshell of its own.
 
 WINEPREFIX="$scratch/wine"
-# wine's server keeps its socket in a folder of TMPDIR, which goes with the
-# scratch folder however the check ends.
-TMPDIR=$scratch
-export WINEPREFIX WINEDEBUG=-all TMPDIR
+export WINEPREFIX WINEDEBUG=-all
+# wine 10.0 aborts whenever TMPDIR is set, so wine runs without, and its
+# server's folder in /tmp goes with the suite's own stop.
+unset TMPDIR
 # As in the suite, with address space randomization off, which now and then
 # keeps wine from starting at all.
 wine="setarch -R wine"
 socket=gettoni-console-check-$$
 tmux_() { tmux -L "$socket" "$@"; }
-at_exit 'tmux_ kill-server 2>/dev/null || true; wineserver -k 2>/dev/null || true'
+wine_fixture="$(dirname "${BASH_SOURCE[0]}")/../tests/wine.sh"
+at_exit 'tmux_ kill-server 2>/dev/null || true; sh "$wine_fixture" stop wineserver'
 
 start_terminal() {
     $wine wineboot --init </dev/null >/dev/null 2>&1
     tmux_ -f /dev/null new-session -d -s check -x 100 -y 20 -c "$folder" \
         env -i PATH="$PATH" HOME="$HOME" TERM=xterm-256color LANG=C.UTF-8 \
-        WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all TMPDIR="$TMPDIR" PS1='$ ' bash --norc --noprofile
+        WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all PS1='$ ' bash --norc --noprofile
     # Ctrl+Z is a character on a Windows console, not the terminal's key to
     # suspend what runs, so the terminal hands it to wine.
     tmux_ send-keys -t check "stty susp undef" Enter

@@ -26,7 +26,9 @@ gettoni_find_tool(CMAKE_RC_COMPILER ${mingw}-windres binutils-mingw-w64-x86-64)
 gettoni_find_tool(GETTONI_WINE wine wine)
 gettoni_find_tool(GETTONI_WINESERVER wineserver wine)
 gettoni_find_tool(GETTONI_SETARCH setarch util-linux)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${GETTONI_SETARCH};-R;${GETTONI_WINE}")
+# wine 10.0 aborts as it starts ("free(): invalid pointer") whenever TMPDIR
+# is set, so it runs without.
+set(CMAKE_CROSSCOMPILING_EMULATOR "env;-u;TMPDIR;${GETTONI_SETARCH};-R;${GETTONI_WINE}")
 
 # Headers and libraries come from the MinGW-w64 tree, programs such as groff
 # from this machine.
