@@ -66,7 +66,8 @@ hardening)
     # glibc's start files (Scrt1.o, crti.o) have on neither Debian 12 nor 13:
     # on amd64, the compile command below holds -fcf-protection instead.
     off=(--nocfprotection)
-    if hardening-check --help | grep -q -- --nobranchprotection && [ "$architecture" != arm64 ]; then
+    # Its own text says whether it has the test; its --help needs perl-doc.
+    if grep -q nobranchprotection "$(command -v hardening-check)" && [ "$architecture" != arm64 ]; then
         off+=(--nobranchprotection)
     fi
     echo "hardening-check ${off[*]}"
