@@ -5,7 +5,7 @@
 # The checks of the Windows zip, one a run, as the windows preset's package
 # tests run them (BUILDING.md lists them):
 #
-#   windows/check-zip.sh entries|imports|time-stamp ZIP
+#   windows/check-zip.sh entries|imports|hardening|time-stamp ZIP
 source "$(dirname "$0")/../checks/library.sh"
 check=$1 zip=$2
 need_file "$zip" "cmake --workflow --preset windows makes it"
@@ -24,7 +24,7 @@ entries)
         echo "${text##*/}: $(grep -c $'\r$' "$text") lines, each ending with CR and LF"
     done
     ;;
-imports | time-stamp)
+imports | hardening | time-stamp)
     need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
     unzip -q "$zip" "$folder/gettoni.exe" -d "$scratch"
     headers=$(x86_64-w64-mingw32-objdump -p "$scratch/$folder/gettoni.exe")
@@ -32,8 +32,18 @@ imports | time-stamp)
         # Only DLLs that Windows itself ships.
         imports=$(sed -n 's/^\tDLL Name: //p' <<<"$headers")
         echo "gettoni.exe imports: $imports"
-        ! grep -viqxE 'kernel32\.dll|msvcrt\.dll' <<<"$imports" ||
+        # ADVAPI32 gives the stack protector its random guard.
+        ! grep -viqxE 'kernel32\.dll|msvcrt\.dll|advapi32\.dll' <<<"$imports" ||
             fail "gettoni.exe needs DLLs that Windows does not ship"
+    elif [ "$check" = hardening ]; then
+        # Loaded anywhere in the whole 64-bit space, its data never run.
+        for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+            grep -qx "[[:space:]]*$flag" <<<"$headers" || fail "gettoni.exe is built without $flag"
+            echo "gettoni.exe has $flag"
+        done
+        # The stack protector's guard is drawn at start-up by libssp, which only it links.
+        grep -qx $'\tDLL Name: ADVAPI32.dll' <<<"$headers" ||
+            fail "gettoni.exe is built without the stack protector, which imports ADVAPI32.dll"
     else
         stamp=$(grep '^Time/Date' <<<"$headers")
         echo "$stamp"
