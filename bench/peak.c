@@ -53,14 +53,15 @@ int main(int argc, char** argv)
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid ||
-        ptrace(PTRACE_SETOPTIONS, pid, NULL, (void*)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)) != 0) {
+        ptrace(PTRACE_SETOPTIONS, pid, NULL, (void*)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)) !=
+            0) {
         perror("peak: cannot trace the program");
         return 1;
     }
     long kib = -1;
     int pass_on = 0;
-    while (ptrace(PTRACE_CONT, pid, NULL, (void*)(long)pass_on) == 0 && waitpid(pid, &status, 0) == pid &&
-           WIFSTOPPED(status)) {
+    while (ptrace(PTRACE_CONT, pid, NULL, (void*)(long)pass_on) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
         pass_on = 0;
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
             kib = peak_kib(pid);
