@@ -19,15 +19,17 @@ need git git
 # Each case: the signal, the moment (a pattern of a process's arguments,
 # in this machine or in a system that the script made), the command that
 # starts the script. The last is CI's own, one check at a time as on two
-# cores, with routes.sh run by it, during the copy of a minimal Debian for
-# the route's second preset, with the first one's mounts still there.
+# cores, with routes.sh run by it, while the route's second preset installs
+# its lines, with its own mounts and the first one's in place: a moment that
+# lasts, which a look at the processes on a busy machine cannot miss, as it
+# missed the copy of the minimal Debian on two cores.
 cases=(
     "TERM | /debootstrap | host | bash checks/routes.sh quick-start"
     "HUP | ^apt-get | made | bash checks/routes.sh quick-start"
     "INT | /cc1plus | made | bash checks/routes.sh quick-start"
     "TERM | /cc1plus | host | bash package/reproduce.sh"
     "TERM | ^npm ci | host | bash package/reproduce.sh"
-    "TERM | ^cp -a .*/base .*/wasi | host | env GETTONI_CI_JOBS=1 bash .ci/run"
+    "TERM | /\.ci/install program wasi | made | env GETTONI_CI_JOBS=1 bash .ci/run"
 )
 patience=${GETTONI_INTERRUPT_PATIENCE:-3600}
 # The scripts run from a clone of this commit, whose builds touch nothing
