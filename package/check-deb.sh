@@ -66,7 +66,8 @@ hardening)
     # glibc's start files (Scrt1.o, crti.o) have on neither Debian 12 nor 13:
     # on amd64, the compile command below holds -fcf-protection instead.
     off=(--nocfprotection)
-    # Its own text says whether it has the test; its --help needs perl-doc.
+    # Its own text says whether it has the test: its --help does not in a
+    # minimal Debian.
     if grep -q nobranchprotection "$(command -v hardening-check)" && [ "$architecture" != arm64 ]; then
         off+=(--nobranchprotection)
     fi
