@@ -36,7 +36,8 @@ instructions() {
 # own pages before the exec too, and with Debian 13's C library those alone
 # are more than the program's.
 peak_kib() {
-    cc -O2 -o "$scratch/peak" "$(dirname "${BASH_SOURCE[0]}")/peak.c" || fail "bench/peak.c does not build"
+    [ -x "$scratch/peak" ] || cc -O2 -o "$scratch/peak" "$(dirname "${BASH_SOURCE[0]}")/peak.c" ||
+        fail "bench/peak.c does not build"
     for _ in 1 2 3 4 5; do
         "${fixed_environment[@]}" "$scratch/peak" "$1" <"$2" 2>&1 >/dev/null
     done | sort -n | sed -n 3p
