@@ -7,7 +7,8 @@
 // page checks' window and time limit, and the skip rule.
 
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { createServer as createHttpServer } from "node:http";
 import { connect, createServer } from "node:net";
 import { join } from "node:path";
 
@@ -127,6 +128,54 @@ export function serve(directory, port = 0) {
   });
 }
 
+// The page as a host would serve it, from `path`, on a free port of the
+// loopback: at /gettoni.html as it is; with a header policy, at
+// /rifiuta/gettoni.html one that refuses inline scripts and styles, as
+// some hosts send, and at /permette/gettoni.html the one that the README
+// gives hosts; and at /lento/gettoni.html with all from the module on held
+// back until release(), as a slow network holds the bulk of the page after
+// its first paint. Resolves to { address(name), release(), stop() }.
+export const hostPolicies = {
+  rifiuta: "default-src 'self'; script-src 'self'; style-src 'self'",
+  permette: "default-src 'self'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'",
+};
+export async function servePage(path) {
+  const page = readFileSync(path);
+  const cut = page.indexOf('<script id="programma"');
+  let release = () => {};
+  const server = createHttpServer(async (request, response) => {
+    const name = new URL(request.url, "http://localhost").pathname;
+    const folder = name.match(/^\/(?:(\w+)\/)?gettoni\.html$/);
+    if (!folder || ![undefined, "lento", ...Object.keys(hostPolicies)].includes(folder[1])) {
+      response.writeHead(404).end();
+      return;
+    }
+    const headers = { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" };
+    if (Object.hasOwn(hostPolicies, folder[1] ?? "")) headers["content-security-policy"] = hostPolicies[folder[1]];
+    response.writeHead(200, headers);
+    if (!name.startsWith("/lento/")) {
+      response.end(page);
+      return;
+    }
+    response.write(page.subarray(0, cut));
+    await new Promise((resolve) => {
+      release = resolve;
+    });
+    response.end(page.subarray(cut));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  return {
+    address: (name) => `http://127.0.0.1:${port}${name}`,
+    release: () => release(),
+    stop: () => new Promise((resolve) => {
+      release();
+      server.closeAllConnections();
+      server.close(resolve);
+    }),
+  };
+}
+
 // In the page, before its own script, in every engine: what its policy
 // refused, as a console message, which every engine's page reports.
 export const reportRefusals = `addEventListener("securitypolicyviolation", (event) =>
@@ -161,6 +210,28 @@ export function watch(page, url) {
       return cut < 0;
     });
   };
+}
+
+// Run in the page: the points, in whole pixels of the viewport, of the
+// first and the last character of the text of the element with `id`.
+export const textEnds = (id) => {
+  const range = document.createRange();
+  range.selectNodeContents(document.getElementById(id));
+  const rects = [...range.getClientRects()].filter((rect) => rect.width > 0);
+  const [first, last] = [rects[0], rects.at(-1)];
+  return [[first.left + 1, first.top + first.height / 2], [last.right - 1, last.top + last.height / 2]]
+    .map(([x, y]) => ({ x: Math.round(x), y: Math.round(y) }));
+};
+
+// The text of the element with `id` selected with the mouse of
+// playwright's or puppeteer's `page`, pressed on its first character and
+// let go on its last.
+export async function dragAcross(page, id) {
+  const [from, to] = await page.evaluate(textEnds, id);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 5 });
+  await page.mouse.up();
 }
 
 // A paste where the driver cannot write the clipboard: the text is copied

@@ -8,9 +8,10 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launchChromium, patienceSeconds, reportRefusals, viewport, watch } from "./browsers.mjs";
+import { dragAcross, launchChromium, patienceSeconds, reportRefusals, viewport, watch } from "./browsers.mjs";
 
 export const playsWhileLoading = ["file", "served"];
+export const emulates = ["touch", "media", "scriptsOff"];
 
 // An `installable` browser has a profile of its own, where a site can be
 // installed as an app, and opens every page in it.
@@ -22,8 +23,10 @@ export async function start(modules, { installable = false } = {}) {
     if (profile) rmSync(profile, { recursive: true, force: true });
   };
 
-  async function open({ address, width = viewport.width, height = viewport.height, script = "", whileLoading, slowdown }) {
-    const context = profile ? browser : await browser.newContext({ viewport: { width, height } });
+  async function open({ address, width = viewport.width, height = viewport.height, script = "", whileLoading, slowdown,
+    touch = false, scripts = true }) {
+    const context = profile ? browser :
+      await browser.newContext({ viewport: { width, height }, hasTouch: touch, javaScriptEnabled: scripts });
     // playwright's own is 30 s, which a load on a busy machine can take.
     context.setDefaultNavigationTimeout(patienceSeconds * 1000);
     await context.grantPermissions(["clipboard-read", "clipboard-write"]);
@@ -53,6 +56,9 @@ export async function start(modules, { installable = false } = {}) {
       },
       copied: () => page.evaluate(() => navigator.clipboard.readText()),
       click: (id) => page.click(`#${id}`, { force: true, timeout: 2000 }),
+      tap: (id) => page.tap(`#${id}`, { force: true, timeout: 2000 }),
+      drag: (id) => dragAcross(page, id),
+      emulateMedia: (media) => page.emulateMedia(media),
       resize: (newWidth, newHeight) => page.setViewportSize({ width: newWidth, height: newHeight }),
       screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
       problems: async () => problems(),

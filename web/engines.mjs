@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The three engines by name, and how a task is run in one: the engine's
-// browser started, the task given { name, open, playsWhileLoading }, the
+// browser started, the task given { name, open, playsWhileLoading,
+// emulates }, the
 // browser closed however the task ends or once the time limit has passed,
 // and the process ended with 0 where the task found no failure.
 
@@ -27,7 +28,8 @@ export async function runIn(name, modules, options, task) {
   let failures = 1;
   try {
     browser = await adapter.start(modules, options);
-    failures = await task({ name, open: browser.open, playsWhileLoading: adapter.playsWhileLoading });
+    failures = await task({ name, open: browser.open, playsWhileLoading: adapter.playsWhileLoading,
+      emulates: adapter.emulates });
   } finally {
     clearTimeout(timer);
     await close();

@@ -4,9 +4,10 @@
 // Opens the page in Firefox ESR, headless, driven by puppeteer-core over
 // WebDriver BiDi with Debian's firefox-esr, no browser downloaded.
 
-import { launchFirefox, pasteThroughTheClipboard, patienceSeconds, reportRefusals, viewport, watch } from "./browsers.mjs";
+import { dragAcross, launchFirefox, pasteThroughTheClipboard, patienceSeconds, reportRefusals, viewport, watch } from "./browsers.mjs";
 
 export const playsWhileLoading = ["file", "served"];
+export const emulates = [];
 
 export async function start(modules) {
   const browser = await launchFirefox(modules);
@@ -37,6 +38,7 @@ export async function start(modules) {
       },
       paste: (text) => pasteThroughTheClipboard(driven, text),
       click: (id) => page.click(`#${id}`),
+      drag: (id) => dragAcross(page, id),
       resize: (newWidth, newHeight) => page.setViewport({ width: newWidth, height: newHeight }),
       screenshot: (path, whole) => page.screenshot({ path, fullPage: whole }),
       problems: async () => problems(),

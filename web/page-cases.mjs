@@ -16,6 +16,7 @@ export const promptRow = (texts) => texts.prompt.trimEnd();
 
 // The page's own status lines.
 export const running = "Il programma è in esecuzione.";
+const arriving = "Il programma sta arrivando: avrà quello che hai scritto appena è pronto.";
 const normally = "Il programma è terminato normalmente, con stato 0.";
 const withError = (code) => `Il programma è terminato con un errore, con stato ${code}.`;
 const stopped = "Il programma è stato fermato con Ctrl+C.";
@@ -44,9 +45,17 @@ const screens = [
 // A case with a `keyboard` has the viewport that many pixels shorter while
 // the field has the focus, as an on-screen keyboard makes it, and of its
 // full `height` again once the run has ended and the field lost the focus.
-// `blankRows`, `shortcuts` and `copies` are held where a case gives them.
+// `blankRows`, `shortcuts` and `copies` are held where a case gives them,
+// and `end` holds what else the end must show, or show otherwise. A case
+// that names a folder that it is `served` from is loaded from a server,
+// with the page's bytes as that folder sends them (servePage in
+// browsers.mjs); one that `emulates` "touch", "media" (with `media` for
+// playwright's emulateMedia) or "scriptsOff" plays only in an engine that
+// can.
 export function cases(texts) {
   const prompt = promptRow(texts);
+  // Until the module has been compiled, the run has no status.
+  const loadingStart = { focusWhenParsed: "riga", status: "" };
   const share = texts.share_line_17_5.trimEnd();
   const answer = [share, texts.remainder_line_17_5];
   const ok = (typed) => ({ screen: [`${prompt} ${typed}`, ...answer], status: normally });
@@ -73,8 +82,14 @@ export function cases(texts) {
     { name: "the end-of-input button", steps: ["17", { click: "fine" }, { expect: { focus: "riga", fieldPlaced: true } },
       { click: "fine" }],
       screen: [`${prompt} 17${texts.not_two_integers}`], status: withError(1), red: texts.not_two_integers },
-    { name: "lines typed while the module is still loading", before: "heldModule", start: { focusWhenParsed: "riga" },
-      steps: ["17", "Enter", "5", "Enter", { release: "module" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
+    // What was typed stays in sight, and the status says why nothing
+    // answers yet.
+    { name: "lines typed while the module is still loading", before: "heldModule", start: loadingStart,
+      steps: ["17", "Enter", "5", "Enter", { expect: { rows: [`${prompt} 17`, "5"], status: arriving, field: "" } },
+        { release: "module" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
+    { name: "a line typed while the page itself still arrives", served: "lento", start: null,
+      whileLoading: ["17 5", "Enter", { expect: { rows: [`${prompt} 17 5`], status: arriving, field: "" } },
+        { release: "page" }], steps: [], ...ok("17 5") },
     { name: "text with no key events", steps: [{ insert: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "text through an input method", needs: "compose", steps: [{ compose: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "several lines pasted at once", steps: [{ paste: "17\n5\n" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
@@ -113,19 +128,19 @@ export function cases(texts) {
       screen: [], status: cannotStart, buttons: "" },
     { name: "Ctrl+C stops the program", steps: ["17", "Control+C"], screen: [`${prompt} 17^C`], status: stopped },
     { name: "the end of the input typed while the module is still loading", before: "heldModule",
-      start: { focusWhenParsed: "riga" }, steps: ["17 5", "Control+D", "Control+D", { release: "module" }],
+      start: loadingStart, steps: ["17 5", "Control+D", "Control+D", { release: "module" }],
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
-    { name: "Ctrl+C while the module is still loading", before: "heldModule", start: { focusWhenParsed: "riga" },
+    { name: "Ctrl+C while the module is still loading", before: "heldModule", start: loadingStart,
       steps: ["17", "Control+C", { release: "module" }], screen: [`${prompt} 17^C`], status: stopped },
     // As on a slow device, where the program has not yet read what Ctrl+D
     // handed over when Ctrl+C comes.
     { name: "Ctrl+D, then Ctrl+C, while the module is still loading", before: "heldModule", slowdown: 4,
-      start: { focusWhenParsed: "riga" }, steps: ["17", "Control+D", "Control+C", { release: "module" }],
+      start: loadingStart, steps: ["17", "Control+D", "Control+C", { release: "module" }],
       screen: [`${prompt} 17^C`], status: stopped },
     // The prompt on the screen before the module runs stays where the
     // program writes the same, and a selection over it holds.
     { name: "the output selected while the module is still loading, then copied", before: "heldModule",
-      start: { focusWhenParsed: "riga" }, steps: ["17", "Enter", { selectOutput: true }, { release: "module" },
+      start: loadingStart, steps: ["17", "Enter", { selectOutput: true }, { release: "module" },
         { expect: { rows: [`${prompt} 17`] } }, "Control+C", { expect: { status: running } }, { click: "riga" }, "5",
         "Enter"], screen: [`${prompt} 17`, "5", ...answer], status: normally },
     // What the page shows before the module runs, which the build recorded,
@@ -173,8 +188,8 @@ export function cases(texts) {
       steps: ["17 5", "Tab", { expect: { focus: "fine" } }, "Space", { expect: { focus: "riga" } }, "Control+D"],
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
     // Command is the shortcuts' key on a Mac keyboard, which types nothing.
-    { name: "Command+C and Command+V on the output type nothing",
-      steps: ["17 5", { click: "schermo" }, "Meta+C", "Meta+V", { expect: { field: "17 5" } }, "Enter"], ...ok("17 5") },
+    { name: "Command+C and Command+V on the page type nothing",
+      steps: ["17 5", { blur: true }, "Meta+C", "Meta+V", { expect: { field: "17 5" } }, "Enter"], ...ok("17 5") },
     ...[["on the page's background", { blur: true }, "BODY"], ["on the end-of-input button", "Tab", "riga"]]
       .map(([where, step, focus]) => ({
         name: `a run that ends with the focus ${where}`, steps: ["17 5", step, "Control+D", "Control+D"],
@@ -188,6 +203,16 @@ export function cases(texts) {
     // view, to be mended.
     { name: "Tab in the middle of a line",
       steps: ["17", "Tab", "5", { expect: { focus: "riga", field: "175" } }, "Backspace", " 5", "Enter"], ...ok("17 5") },
+    // Anywhere on the terminal, a click or a tap gives the field the focus,
+    // and with it, on a touch screen, the keyboard; a selection of the
+    // output made with the mouse stays, to be copied.
+    { name: "a click on the terminal gives the field the focus",
+      steps: ["17", { blur: true }, { click: "terminale" }, { expect: { focus: "riga" } }, " 5", "Enter"], ...ok("17 5") },
+    { name: "a tap on the terminal gives the field the focus", width: 360, height: 740, emulates: ["touch"],
+      steps: ["17", { blur: true }, { tap: "terminale" }, { expect: { focus: "riga" } }, " 5", "Enter"], ...ok("17 5") },
+    { name: "the output selected with the mouse stays selected",
+      steps: ["17", { drag: "schermo" }, { expect: { selected: true } }, { click: "riga" }, "End", " 5", "Enter"],
+      ...ok("17 5") },
     { name: "keys typed on the page go to the field",
       steps: ["1", { blur: true }, "7", { click: "schermo" }, " 59", { blur: true }, "Backspace",
         { expect: { focus: "riga", field: "17 5" } }, "Enter"], ...ok("17 5") },
@@ -199,8 +224,30 @@ export function cases(texts) {
     { name: "keys typed before the field has the focus", before: "keysWhileRead", start: null, steps: [], ...ok("17 5") },
     // The first frame that shows the field shows it where it stays.
     { name: "the field on the prompt's line from the first paint", before: "lineWhenPainted",
-      start: { fieldLineWhenPainted: "the prompt's" }, steps: ["17 5", "Enter"], ...ok("17 5") },
+      start: { fieldLineWhenPainted: "the prompt's", noScriptsWhenPainted: false }, steps: ["17 5", "Enter"], ...ok("17 5") },
     ...screens.map((device) => ({ ...device, steps: ["17 5", "Enter"], ...ok("17 5") })),
+    // What a pupil types in full, on every width of phone: the largest
+    // number, too, where the field has a line of its own.
+    ...[320, 360, 390, 412, 430].map((width) => ({ name: `a whole line in view at ${width} px`, width, height: 740,
+      steps: ["1000 25", { expect: { field: "1000 25", fieldShowsAll: true, fieldPlaced: true } }, "Shift+Home",
+        "-2147483648 1", { expect: { field: "-2147483648 1", fieldShowsAll: true, fieldPlaced: true } }, "Control+C"],
+      screen: [`${prompt} -2147483648 1^C`], status: stopped })),
+    { name: "text at 200 % on a phone", width: 320, height: 568, before: "largeText", steps: ["17 5", "Enter"],
+      ...ok("17 5") },
+    { name: "a dark scheme", emulates: ["media"], media: { colorScheme: "dark" }, steps: ["17 0", "Enter"],
+      ...refused("17 0", texts.zero_boys), end: { pageDark: true } },
+    // The terminal's box and the field have edges of the system's own colour.
+    { name: "forced colours", emulates: ["media"], media: { forcedColors: "active" },
+      steps: ["17 5", { blur: true }, { expect: { edges: true } }, "Control+D", "Control+D"],
+      screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally, focus: "BODY", end: { edges: true } },
+    { name: "a host's policy that lets the page run", served: "permette", steps: ["17 5", "Enter"], ...ok("17 5") },
+    // A page that cannot run says so, and offers no field or button that
+    // would do nothing.
+    ...[["a host's policy that refuses the page's scripts and styles", { served: "rifiuta" }],
+      ["the page with its scripts off", { emulates: ["scriptsOff"] }]].map(([name, how]) => ({
+      name, ...how, start: null, steps: [{ click: "riga" }, "17 5", "Enter"], screen: [prompt], status: "",
+      end: { placeholder: "", buttons: "fine ferma", working: "", noScripts: true, waiting: undefined,
+        ...(how.served ? { codeAtTextSize: undefined } : {}) } })),
     { name: "a phone turned sideways in the middle of a line", width: 360, height: 740,
       steps: ["17", { resize: [740, 360] }, { expect: { fieldPlaced: true } }, { resize: [360, 740] },
         { expect: { fieldPlaced: true } }, " 5", "Enter"], ...ok("17 5") },
@@ -259,7 +306,8 @@ export const before = {
     observer.disconnect();
     for (const key of ["1", "7", " ", "5", "Enter"]) document.body.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
   }).observe(document, { childList: true, subtree: true });`,
-  // The line that the field stood on in the first frame that showed it.
+  // The line that the field stood on in the first frame that showed it,
+  // and whether that frame showed the words for a page that cannot run.
   lineWhenPainted: `new MutationObserver((changes, observer) => {
     const field = document.getElementById("riga");
     if (!field) return;
@@ -267,12 +315,20 @@ export const before = {
     requestAnimationFrame(() => setTimeout(() => {
       const [place, end] = [field, document.getElementById("cursore")].map((element) => element.getBoundingClientRect());
       window.gettoniFieldLineWhenPainted = place.top < end.bottom && place.bottom > end.top ? "the prompt's" : "one below";
+      window.gettoniNoScriptsWhenPainted = document.getElementById("senza-script") !== null;
     }));
   }).observe(document, { childList: true, subtree: true });`,
   // The recording of what the program writes first, changed as the page
   // is read: its text, or a line more.
   wrongRecording: changedRecording("node.data.replace('gettoni', 'biglie')"),
   longRecording: changedRecording("node.data + 'Ancora una riga\\n'"),
+  // The browser's text size at 200 %, as a pupil may set it: the root's
+  // size, which the page's sizes follow, once the page has a body.
+  largeText: `new MutationObserver((changes, observer) => {
+    if (!document.body) return;
+    observer.disconnect();
+    document.documentElement.style.fontSize = "200%";
+  }).observe(document, { childList: true, subtree: true });`,
   // A browser that cannot compile the module.
   uncompilable: "WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('not in this browser'));",
 };

@@ -13,15 +13,24 @@ import { patienceSeconds, viewport } from "./browsers.mjs";
 import { before, cases, promptRow, running } from "./page-cases.mjs";
 import { hasJspi } from "./page/wasi.mjs";
 
-// Run in the page: the text of the screen as rendered, with the number of
+// Run in the page: the text of the screen as rendered, with what was typed
+// ahead after it, with the number of
 // blank rows between its first row and its last, and its red part, the
 // lowest contrast of its text (null with no text), whether a line of the
 // program's own text is drawn right to left and whether the screen holds
 // a CR, whether the end of the output is in view; the field: whether it
-// is in view, where it stands, after the output when five characters'
-// room is left there and on a line of its own below otherwise, and
+// is in view, whether it shows all that is typed in it, where it stands,
+// after the output when room is left there for ten characters, and for
+// what it holds, and on a line of its own below otherwise, and
 // whether it is below all the output, and the line it stood on in the
-// first frame that showed it; the controls' state, where the focus is and
+// first frame that showed it; whether the words for a page whose scripts
+// cannot run are there, and were in the first frame; whether the page is
+// dark; whether the
+// terminal's edge and the field's are drawn, each with a contrast of 3 at
+// least to what is behind it; whether the end's placeholder fits the field
+// and code and keys have the size of the text around them; whether some
+// text is selected; the controls' state, the buttons that work, where the
+// focus is and
 // was when the page had been read (where a case's script noted them), the
 // shortcuts that a case's script saw, the waiting mode the page took, and
 // whether the page and the box fit the width.
@@ -29,6 +38,7 @@ export const readPage = () => {
   const form = document.getElementById("terminale");
   const screen = document.getElementById("schermo");
   const field = document.getElementById("riga");
+  const ahead = document.getElementById("in-attesa");
   const texts = [];
   const everyText = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
   for (let node = everyText.nextNode(); node; node = everyText.nextNode()) texts.push(node);
@@ -65,10 +75,12 @@ export const readPage = () => {
   const measure = document.createElement("canvas").getContext("2d");
   measure.font = getComputedStyle(field).font;
   const room = (right - end.left) / measure.measureText("0").width;
+  const least = Math.max(10, field.value.length + 1, field.placeholder.length + 1);
   const near = (a, b) => Math.abs(a - b) < 2;
   const afterOutput = place.top < end.bottom && place.bottom > end.top && near(place.left, end.left) && near(place.right, right);
   const ownLine = place.top >= end.bottom - 1 && near(place.left, left) && near(place.right, right);
   const channels = (color) => color.match(/[\d.]+/g).slice(0, 3).map(Number);
+  const opaque = (color) => !/^rgba\(.*, 0\)$|^transparent$/.test(color);
   const luminance = (color) => {
     const [r, g, b] = channels(color).map((c) => {
       const s = c / 255;
@@ -76,7 +88,16 @@ export const readPage = () => {
     });
     return 0.2126 * r + 0.7152 * g + 0.0722 * b;
   };
-  const background = luminance(getComputedStyle(form).backgroundColor);
+  // Behind a box with no background of its own, the page's; behind that,
+  // the browser's white.
+  const behind = (element) => {
+    for (let at = element; at; at = at.parentElement) {
+      const color = getComputedStyle(at).backgroundColor;
+      if (opaque(color)) return color;
+    }
+    return "rgb(255, 255, 255)";
+  };
+  const background = luminance(behind(form));
   let red = "";
   let contrast = Infinity;
   const walker = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
@@ -87,9 +108,20 @@ export const readPage = () => {
     const [light, dark] = [luminance(color), background].sort((x, y) => y - x);
     contrast = Math.min(contrast, (light + 0.05) / (dark + 0.05));
   }
+  const ratio = (one, other) => {
+    const [light, dark] = [luminance(one), luminance(other)].sort((x, y) => y - x);
+    return Math.round(((light + 0.05) / (dark + 0.05)) * 10) / 10;
+  };
+  const fieldStyle = getComputedStyle(field);
+  const edges = [
+    opaque(formStyle.borderTopColor) && parseFloat(formStyle.borderTopWidth) >= 1 ?
+      ratio(formStyle.borderTopColor, behind(document.body)) : null,
+    opaque(fieldStyle.outlineColor) && parseFloat(fieldStyle.outlineWidth) >= 1 ?
+      ratio(fieldStyle.outlineColor, behind(form)) : null,
+  ];
   const shown = (id) => !document.getElementById(id).hidden;
   // Without the marks of direction, which some engines leave out.
-  const rows = screen.innerText.replace(/[\u202a-\u202e\u2066-\u2069]/g, "").split("\n").map((row) => row.trimEnd());
+  const rows = (screen.innerText + (ahead?.innerText ?? "")).replace(/[\u202a-\u202e\u2066-\u2069]/g, "").split("\n").map((row) => row.trimEnd());
   const [first, last] = [rows.findIndex((row) => row !== ""), rows.findLastIndex((row) => row !== "")];
   return {
     rows: rows.filter((row) => row !== ""),
@@ -101,13 +133,23 @@ export const readPage = () => {
     inView: lastBoxes.every((box) => box.top >= view.offsetTop - 1 && box.bottom <= view.offsetTop + view.height + 1),
     fieldInView: place.top >= view.offsetTop - 1 && place.bottom <= view.offsetTop + view.height + 1,
     // Near the edge between the two, either will do.
-    fieldPlaced: Math.abs(room - 5) < 0.2 ? afterOutput || ownLine : room > 5 ? afterOutput : ownLine,
+    fieldPlaced: Math.abs(room - least) < 0.2 ? afterOutput || ownLine : room > least ? afterOutput : ownLine,
+    fieldShowsAll: field.scrollWidth <= field.clientWidth + 1 && place.left >= 0 && place.right <= innerWidth,
     fieldBelowOutput: lastBoxes.every((box) => place.top >= box.bottom - 1),
     status: document.getElementById("stato").textContent,
     field: field.value,
     placeholder: field.placeholder,
     open: !field.readOnly,
     buttons: ["fine", "ferma", "di-nuovo"].filter(shown).join(" "),
+    working: ["fine", "ferma", "di-nuovo"].filter((id) => shown(id) && !document.getElementById(id).disabled).join(" "),
+    noScripts: document.getElementById("senza-script") !== null,
+    pageDark: luminance(behind(document.body)) < 0.05,
+    edges: !edges.includes(null) && Math.min(...edges) >= 3,
+    placeholderFits: measure.measureText(field.placeholder).width <= field.clientWidth,
+    codeAtTextSize: [...document.querySelectorAll("code, kbd")]
+      .every((code) => getComputedStyle(code).fontSize === getComputedStyle(code.parentElement).fontSize),
+    noScriptsWhenPainted: window.gettoniNoScriptsWhenPainted,
+    selected: String(getSelection()).trim() !== "",
     focus: document.activeElement.id || document.activeElement.tagName,
     focusWhenParsed: window.gettoniFocusWhenParsed,
     fieldLineWhenPainted: window.gettoniFieldLineWhenPainted,
@@ -136,12 +178,15 @@ const asInTheFallback = "delete WebAssembly.Suspending; delete WebAssembly.promi
 // A step is text typed key by key, a key ("Enter", "Control+D",
 // "Shift+Home"...), or one of: { insert } text with no key events,
 // { compose } text through an input method, { paste } text from the
-// clipboard, { click } a control by its id, { blur } the focus taken from
-// the page's controls, { selectOutput } what the program wrote selected,
+// clipboard, { click } a control by its id, { tap } an element by its id
+// touched, { drag } the text of an element by its id selected with the
+// mouse, from its first character to its last, { blur } the focus taken
+// from the page's controls, { selectOutput } what the program wrote selected,
 // { resize: [width, height] } the page's viewport resized, { expect } what
 // the page must then show (as readPage reads it), { until: "ended" } a
 // wait for the run's end, { release: "module" } the module let go on
-// compiling, where `before` held it.
+// compiling, where `before` held it, { release: "page" } the rest of the
+// page sent, where the server held it.
 const keys = new Set(["Enter", "Space", "Backspace", "Home", "End", "ArrowLeft", "ArrowRight", "Tab",
   "Control+D", "Control+C", "Shift+Home", "Shift+ArrowRight", "Control+Shift+C", "Control+Alt+C", "Control+Alt+D", "Meta+C", "Meta+V"]);
 
@@ -186,20 +231,24 @@ export async function play(page, step) {
   if ("compose" in step) return page.compose(step.compose);
   if ("paste" in step) return page.paste(step.paste);
   if ("click" in step) return page.click(step.click);
+  if ("tap" in step) return page.tap(step.tap);
+  if ("drag" in step) return page.drag(step.drag);
   if ("blur" in step) return page.evaluate(() => document.activeElement.blur());
   if ("selectOutput" in step) return page.evaluate(() => getSelection().selectAllChildren(document.getElementById("schermo")));
   if ("resize" in step) return page.resize(...step.resize);
   if ("until" in step) return readUntil(page, ended);
+  if (step.release === "page") return page.releasePage();
   if ("release" in step) return page.evaluate(() => window.gettoniRelease());
   const shown = await readUntil(page, (reading) => differences(reading, step.expect).length === 0);
   const wrong = differences(shown, step.expect);
   return wrong.length === 0 ? null : `midway, ${wrong.join("; ")}`;
 }
 
-// What differs between a reading and what was expected, as lines.
+// What differs between a reading and what was expected, as lines; what is
+// expected to be undefined is not looked at.
 export function differences(shown, expected) {
   return Object.entries(expected)
-    .filter(([key, value]) => JSON.stringify(shown[key]) !== JSON.stringify(value))
+    .filter(([key, value]) => value !== undefined && JSON.stringify(shown[key]) !== JSON.stringify(value))
     .map(([key, value]) => {
       const clip = (text = "nothing") => (text.length > 300 ? `${text.slice(0, 300)}... (${text.length} characters)` : text);
       return `${key}: expected ${clip(JSON.stringify(value))}, shown ${clip(JSON.stringify(shown[key]))}`;
@@ -207,17 +256,21 @@ export function differences(shown, expected) {
 }
 
 // Plays every case in every mode in `engine`, { name, open,
-// playsWhileLoading }, on the page at `address`. `open({ address, width,
-// height, script, whileLoading, slowdown })` loads a page, with `script`
-// run in it before its own, plays `whileLoading(page)` as soon as it has
-// begun to load where `playsWhileLoading` holds "file" (or, for a page
-// from a server, "served"), and resolves to a page with
-// evaluate(fn, arg), type(text), press(key), insertText(text), paste(text),
-// click(id), resize(width, height), screenshot(path, whole), problems()
-// and close(); and, where the engine can, compose(text) and copied(), the
-// clipboard's text. Prints a line a case and a summary, and resolves to the
-// number of failures.
-export async function playCases(engine, modes, texts, { address, screenshotPath }) {
+// playsWhileLoading, emulates }, on the page at `address`, or, for a case
+// that names a folder of `served` (servePage in browsers.mjs), there.
+// `open({ address, width, height, script, whileLoading, slowdown, touch,
+// scripts })` loads a page, with `script` run in it before its own, on a
+// touch screen where `touch` holds, with its scripts off where `scripts`
+// is false, plays `whileLoading(page)` as soon as it has begun to load
+// where `playsWhileLoading` holds "file" (or, for a page from a server,
+// "served"), and resolves to a page with evaluate(fn, arg), type(text),
+// press(key), insertText(text), paste(text), click(id), drag(id),
+// resize(width, height), screenshot(path, whole), problems() and close();
+// and, where the engine can, compose(text), tap(id), emulateMedia(media)
+// and copied(), the clipboard's text. `emulates` lists what of "touch",
+// "media" and "scriptsOff" the engine can. Prints a line a case and a
+// summary, and resolves to the number of failures.
+export async function playCases(engine, modes, texts, { address, served, screenshotPath }) {
   // GETTONI_PAGE_CASES, a regular expression, plays only the cases whose
   // names it matches.
   const chosen = cases(texts).filter((c) => new RegExp(process.env.GETTONI_PAGE_CASES ?? "").test(c.name));
@@ -228,20 +281,28 @@ export async function playCases(engine, modes, texts, { address, screenshotPath 
   for (const mode of modes) {
     for (const c of chosen) {
       const label = `${engine.name}, ${mode}, ${c.name}`;
-      if (c.whileLoading && !engine.playsWhileLoading.includes("file")) {
+      const loads = c.served ? "served" : "file";
+      if ((c.whileLoading && !engine.playsWhileLoading.includes(loads)) ||
+        !(c.emulates ?? []).every((feature) => engine.emulates.includes(feature))) {
         console.log(`not in this engine: ${label}`);
         absent += 1;
         continue;
       }
+      const caseAddress = c.served ? served.address(`/${c.served}/gettoni.html`) : address;
       const [width, height] = [c.width ?? viewport.width, c.height ?? viewport.height];
       const wrong = [];
       const page = await engine.open({
-        address, width, height, slowdown: c.slowdown,
+        address: caseAddress, width, height, slowdown: c.slowdown, touch: c.emulates?.includes("touch"),
+        scripts: !c.emulates?.includes("scriptsOff"),
         script: [mode === "fallback" ? asInTheFallback : "", c.before ? before[c.before] : ""].join("\n"),
         whileLoading: c.whileLoading && (async (loading) => {
           const painted = () => document.getElementById("schermo") !== null && performance.getEntriesByType("paint").length > 0;
           await whenLoading(loading, painted);
-          for (const step of c.whileLoading) await play(loading, step);
+          const driven = { ...loading, releasePage: served?.release };
+          for (const step of c.whileLoading) {
+            const problem = await play(driven, step);
+            if (typeof problem === "string") wrong.push(`while loading, ${problem}`);
+          }
         }),
       });
       if (c.needs && !page[c.needs]) {
@@ -250,6 +311,7 @@ export async function playCases(engine, modes, texts, { address, screenshotPath 
         await page.close();
         continue;
       }
+      if (c.media) await page.emulateMedia(c.media);
       if (c.start !== null) {
         const expectedStart = { rows: [prompt], status: running, open: true, placeholder: "", fieldPlaced: true,
           buttons: "fine ferma", focus: "riga", ...c.start };
@@ -271,10 +333,11 @@ export async function playCases(engine, modes, texts, { address, screenshotPath 
       if (c.keyboard && (await readUntil(page, ended)).focus !== "riga") await page.resize(width, height);
       const expected = {
         rows: c.screen, status: c.status, red: (c.red ?? "").trim(), backwards: false, cr: false, inView: true,
-        fieldBelowOutput: true, field: "", placeholder: "Il programma è terminato.", open: false,
+        fieldBelowOutput: true, field: "", placeholder: "Terminato.", placeholderFits: true, fieldShowsAll: true,
+        codeAtTextSize: true, noScripts: false, open: false, working: c.buttons ?? "di-nuovo",
         buttons: c.buttons ?? "di-nuovo", focus: c.focus ?? "riga", shortcuts: c.shortcuts ?? null,
         ...(c.blankRows === undefined ? {} : { blankRows: c.blankRows }),
-        waiting: mode, width, fits: true,
+        waiting: mode, width, fits: true, ...c.end,
       };
       // A case that has failed already is read as it stands.
       const shown = wrong.length > 0 ? await page.evaluate(readPage)
@@ -291,7 +354,15 @@ export async function playCases(engine, modes, texts, { address, screenshotPath 
       await page.type("9");
       wrong.push(...differences(await page.evaluate(readPage), { rows: c.screen, field: "" })
         .map((line) => `after the end, ${line}`));
-      wrong.push(...(await page.problems()));
+      // A page that cannot run has what its policy refuses told of by the
+      // browser, as it should be: its scripts and styles, where a host's
+      // policy refuses them, and Enter's sending of the form. Firefox asks
+      // a page's server for /favicon.ico of its own accord, which the
+      // page's policy refuses: the page, as a file has none, names no icon.
+      const refusals = /^(console error: refused by the policy: |console error: .* violates the following Content Security Policy directive|page error: Content-Security-Policy: )/;
+      const ownAccord = /favicon\.ico/;
+      wrong.push(...(await page.problems()).filter((problem) => !(c.end?.noScripts && refusals.test(problem)) &&
+        !(c.served && ownAccord.test(problem))));
 
       console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${label}`);
       for (const line of wrong) console.log(`  ${line}`);
@@ -306,15 +377,18 @@ export async function playCases(engine, modes, texts, { address, screenshotPath 
 
 // axe-core's rules for WCAG 2.0 and 2.1 at levels A and AA, and its best
 // practices, on a page: before anything is typed, and once a run has ended,
-// when Tab must also lead from the end to "Esegui di nuovo", then to the
-// program's source.
+// in a dark scheme too where the engine can show one, when Tab must also
+// lead from the end to "Esegui di nuovo", then to the program's source.
 // `inject(source)` runs axe's source, from NODE_MODULES, in the page.
 export async function checkAccessibility(engine, page, modules) {
   const axeSource = readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8");
   const tags = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"];
   let failures = 0;
-  for (const moment of ["before a run", "after a run"]) {
-    if (moment === "after a run") {
+  const moments = ["before a run", "after a run", ...(page.emulateMedia ? ["after a run, in a dark scheme"] : [])];
+  for (const moment of moments) {
+    if (moment.endsWith("dark scheme")) {
+      await page.emulateMedia({ colorScheme: "dark" });
+    } else if (moment === "after a run") {
       await page.type("17 5");
       await page.press("Enter");
       await readUntil(page, (shown) => shown.buttons === "di-nuovo");

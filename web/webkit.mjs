@@ -14,9 +14,10 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { launchWebKit, leavesThePage, pasteThroughTheClipboard, patienceSeconds, reportRefusals, viewport } from "./browsers.mjs";
+import { launchWebKit, leavesThePage, textEnds, pasteThroughTheClipboard, patienceSeconds, reportRefusals, viewport } from "./browsers.mjs";
 
 export const playsWhileLoading = ["served"];
+export const emulates = [];
 
 const hook = `<script>
 window.__problems = [];
@@ -151,6 +152,12 @@ export async function start(modules) {
       insertText: (text) => driver.executeScript((inserted) => document.execCommand("insertText", false, inserted), text),
       paste: (text) => pasteThroughTheClipboard(driven, text),
       click: (id) => driver.findElement(By.id(id)).click(),
+      // Pressed on the element's first character and let go on its last.
+      drag: async (id) => {
+        const [from, to] = await driver.executeScript(textEnds, id);
+        await driver.actions().move({ ...from, origin: "viewport" }).press()
+          .move({ ...to, origin: "viewport", duration: 100 }).release().perform();
+      },
       resize: async (newWidth, newHeight) => {
         if (!inFrame) throw new Error("only a page in a frame is resized");
         await driver.switchTo().defaultContent();

@@ -1,21 +1,26 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// The field, from the moment it exists, as this script follows it: it has
-// the focus, as an autofocus attribute would be applied late by a browser
-// under load; and it takes the rest of the line after the program's last
-// output, as a terminal's cursor would, or a line of its own when less
-// than five characters' room is left, measured once a frame in which the
-// box or the screen has changed, so that the first frame shows it in its
-// place. The field, where it has the focus, is kept in view, as a
-// terminal keeps its cursor. The page's script (main.js) comes later.
+// The terminal, from the moment its field exists, as this script follows
+// it; the page's script (main.js) comes much later, with the module.
+//
+// The field has the focus, as an autofocus attribute would be applied late
+// by a browser under load. It takes the rest of the line after the program's last
+// output, as a terminal's cursor would, or a line of its own where the
+// rest has no room for what a line holds, measured once a frame in which
+// the box, the screen or the line has changed, so that the first frame
+// shows it in its place. The field, where it has the focus, is kept in
+// view, as a terminal keeps its cursor; and a tap or a click anywhere on
+// the terminal gives it the focus, which on a touch screen brings up the
+// keyboard, unless it ends a selection of the output, made to copy it.
 
 const form = document.getElementById("terminale");
 const screen = document.getElementById("schermo");
 const cursor = document.getElementById("cursore");
 const field = document.getElementById("riga");
 
-const leastRoomInCharacters = 5;
+// Two numbers of four digits and a blank, and the caret after them.
+const leastRoomInCharacters = 10;
 // The width of a character of a monospace font, in ems.
 const monospaceWidth = 0.6;
 let fitting = false;
@@ -25,16 +30,22 @@ const fit = () => {
   const style = getComputedStyle(form);
   const right = form.getBoundingClientRect().right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight);
   const room = right - cursor.getBoundingClientRect().left;
-  const least = leastRoomInCharacters * monospaceWidth * parseFloat(getComputedStyle(field).fontSize);
+  const characters = Math.max(leastRoomInCharacters, field.value.length + 1, field.placeholder.length + 1);
+  const least = characters * monospaceWidth * parseFloat(getComputedStyle(field).fontSize);
   field.style.width = room >= least ? `${Math.floor(room)}px` : "100%";
   if (document.activeElement === field) field.scrollIntoView({ block: "nearest" });
 };
-new ResizeObserver(fit).observe(form);
-new MutationObserver(() => {
+const fitSoon = () => {
   if (fitting) return;
   fitting = true;
   requestAnimationFrame(fit);
-}).observe(screen, { childList: true, subtree: true, characterData: true });
+};
+new ResizeObserver(fit).observe(form);
+new MutationObserver(fitSoon).observe(form, { childList: true, subtree: true, characterData: true, attributeFilter: ["placeholder"] });
+field.addEventListener("input", fitSoon);
+form.addEventListener("click", () => {
+  if (document.activeElement !== field && String(getSelection()) === "") field.focus();
+});
 field.focus();
 
 // The moment the prompt, which the page holds as it comes, has been

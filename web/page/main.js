@@ -19,13 +19,15 @@ const endButton = document.getElementById("fine");
 const stopButton = document.getElementById("ferma");
 const again = document.getElementById("di-nuovo");
 const status = document.getElementById("stato");
+const early = window.gettoniEarly;
 
 class Stopped extends Error {}
 
 // The run on screen: what was handed over, of which the program has read
-// the pieces before `next`; the read that waits for more; whether it is
-// over. An empty piece is the end of the input.
-const newSession = () => ({ pieces: [], next: 0, waiting: null, over: false });
+// the pieces before `next`; the read that waits for more; whether the
+// program has begun to read, and whether the run is over. An empty piece is the
+// end of the input.
+const newSession = () => ({ pieces: [], next: 0, waiting: null, reading: false, over: false });
 let current = newSession();
 
 // What the screen gains in one frame, and how the run goes, is said as one
@@ -222,10 +224,21 @@ const take = (session) => {
   return text;
 };
 
+// What is handed over before the program begins to read stays in sight
+// after the screen, as a terminal shows what is typed ahead, until the
+// program reads it and it is echoed in its place; while the module is
+// still on its way, the status says so.
+const typedAhead = document.getElementById("in-attesa");
+let arrived = false;
+
 const handOver = (text) => {
   const session = current;
   if (session.over) return;
   session.pieces.push(text);
+  if (!session.reading) {
+    typedAhead.append(text);
+    if (!arrived) early.arriving();
+  }
   if (session.waiting) {
     const { resolve } = session.waiting;
     session.waiting = null;
@@ -248,6 +261,7 @@ const nextTurn = () =>
   });
 const read = async (session) => {
   settleRecording();
+  session.reading = true;
   if (session.next < session.pieces.length && performance.now() - turnStarted > busiestTurn) {
     await nextTurn();
     turnStarted = performance.now();
@@ -263,6 +277,7 @@ const read = async (session) => {
     turnStarted = performance.now();
   }
   echo(text);
+  if (typedAhead.firstChild) typedAhead.replaceChildren(session.pieces.slice(session.next).join(""));
   return encoder.encode(text);
 };
 
@@ -306,6 +321,7 @@ const endInput = () => {
 const stop = () => {
   const session = current;
   if (session.over) return;
+  typedAhead.replaceChildren();
   echo(session.pieces.slice(session.next).join("") + field.value);
   show("^C\n");
   field.value = "";
@@ -337,10 +353,12 @@ const typeInField = (key) => {
   }
 };
 // The run's part of the page: the page itself, the terminal and its
-// buttons, but not the source or the licences.
+// buttons, but not the source or the licences. "Esegui di nuovo" is one of
+// them for the moment between its click and its going, when a screen
+// reader may put the focus back on it.
 const ofTheRun = (element) =>
   element === null || element === document.body || form.contains(element) || element === endButton ||
-  element === stopButton;
+  element === stopButton || element === again;
 // During a run, a key typed where nothing takes it, on the run's part of
 // the page but for the field, goes to the field, so that no key is lost:
 // after Tab, say, the rest of the line goes on in the field. A button keeps
@@ -364,6 +382,9 @@ document.addEventListener("keydown", (event) => {
     typeInField(event.key);
   }
 });
+// The buttons work from now on.
+endButton.disabled = false;
+stopButton.disabled = false;
 endButton.addEventListener("click", () => {
   endInput();
   field.focus();
@@ -399,7 +420,11 @@ form.dataset.attesa = useJspi ? "JSPI" : "fallback";
 // has, so that nothing is said about it and a screen reader stays where
 // the pupil is. A module that cannot start cannot be run again.
 let canRunAgain = true;
+// The buttons that the run's state takes away: a button that goes with the
+// focus, which a screen reader may have put back on it, hands it on first.
+const goingButtons = () => (current.over ? [endButton, stopButton] : [again]);
 const showButtons = () => {
+  if (goingButtons().includes(document.activeElement)) field.focus();
   endButton.hidden = current.over;
   stopButton.hidden = current.over;
   again.hidden = !current.over || !canRunAgain;
@@ -409,12 +434,11 @@ const setRunning = (running) => {
   field.readOnly = !running;
   field.tabIndex = running ? 0 : -1;
   field.setAttribute("aria-disabled", String(!running));
-  field.placeholder = running ? "" : "Il programma è terminato.";
+  field.placeholder = running ? "" : "Terminato.";
   // A button that has the focus hands it to the field, and goes a frame
   // later, once a screen reader has heard of the move: a control that goes
   // with the focus leaves it nowhere, and the reader out of the field.
-  const going = running ? [again] : [endButton, stopButton];
-  if (going.includes(document.activeElement)) {
+  if (goingButtons().includes(document.activeElement)) {
     field.focus();
     painted().then(showButtons);
   } else {
@@ -426,7 +450,6 @@ async function start() {
   const session = newSession();
   current = session;
   setRunning(true);
-  setStatus("Il programma è in esecuzione.");
 
   const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
   const output = (fd, bytes) => {
@@ -444,6 +467,8 @@ async function start() {
       canRunAgain = false;
       throw error;
     });
+    arrived = true;
+    if (current === session && !session.over) setStatus("Il programma è in esecuzione.");
     const code = await run(compiled, { input: () => read(session), output, useJspi });
     ending =
       code === 0
@@ -478,10 +503,10 @@ start();
 
 // What reached the page before this script, which a script first in the
 // page kept, is handed on now, in order: keys that no field took, typed
-// into the field, and lines sent from it.
-const early = window.gettoniEarly;
+// into the field, and lines sent from it, which it showed.
 removeEventListener("keydown", early.key);
 removeEventListener("submit", early.line);
+typedAhead.replaceChildren();
 for (const kept of early.kept) {
   if ("line" in kept) handOver(`${kept.line}\n`);
   else if (typesInField(kept)) typeInField(kept.key);
