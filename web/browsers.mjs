@@ -132,16 +132,17 @@ export function serve(directory, port = 0) {
 // loopback: at /gettoni.html as it is; with a header policy, at
 // /rifiuta/gettoni.html one that refuses inline scripts and styles, as
 // some hosts send, and at /permette/gettoni.html the one that the README
-// gives hosts; and at /lento/gettoni.html with all from the module on held
-// back until release(), as a slow network holds the bulk of the page after
-// its first paint. Resolves to { address(name), release(), stop() }.
+// gives hosts; and at /lento/gettoni.html in three parts, as a slow
+// network brings the page: up to the field, before its script, then up
+// to the module, then the rest, each sent at a release(). Resolves to
+// { address(name), release(), stop() }.
 export const hostPolicies = {
   rifiuta: "default-src 'self'; script-src 'self'; style-src 'self'",
   permette: "default-src 'self'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'",
 };
 export async function servePage(path) {
   const page = readFileSync(path);
-  const cut = page.indexOf('<script id="programma"');
+  const cuts = ["</form>", '<script id="programma"'].map((text) => page.indexOf(text));
   let release = () => {};
   const server = createHttpServer(async (request, response) => {
     const name = new URL(request.url, "http://localhost").pathname;
@@ -157,11 +158,15 @@ export async function servePage(path) {
       response.end(page);
       return;
     }
-    response.write(page.subarray(0, cut));
-    await new Promise((resolve) => {
-      release = resolve;
-    });
-    response.end(page.subarray(cut));
+    let sent = 0;
+    for (const cut of cuts) {
+      response.write(page.subarray(sent, cut));
+      sent = cut;
+      await new Promise((resolve) => {
+        release = resolve;
+      });
+    }
+    response.end(page.subarray(sent));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const { port } = server.address();

@@ -165,6 +165,17 @@ holds "Enter that sends the form while the page arrives fails the site" 1 \
     "^FAILED: $engine, the site" '^  the page sent in two parts, with Enter during the pause: ' -- \
     page_check "" "$scratch/form-sent.zip" site
 
+# A line sent while the page arrives, and not shown; and a page whose
+# scripts a host's policy refuses that offers its field as if it worked.
+faulty --digests typed-ahead-hidden gettoni.html 'document.getElementById("in-attesa").append(`${field.value}\n`);' ''
+holds "a line typed while the page arrives out of sight fails its case" 1 \
+    "^FAILED: $engine, [^,]+, a line typed while the page itself still arrives$" '^  while loading, midway, rows: expected' -- \
+    page_check 'page itself still arrives' "$scratch/typed-ahead-hidden.zip"
+faulty field-offered gettoni.html ' readonly aria-disabled="true" ' ' '
+holds "a field offered by a page whose scripts are refused fails its case" 1 \
+    "^FAILED: $engine, [^,]+, a host's policy that refuses the page's scripts and styles$" '^  open: expected false, shown true' -- \
+    page_check "policy that refuses" "$scratch/field-offered.zip"
+
 # The screen reader check, in the engines where Orca hears a page, on a
 # page whose lines on the screen are live again, which says some line of the
 # answer more than once, and on one whose announcements are not live, which

@@ -87,9 +87,12 @@ export function cases(texts) {
     { name: "lines typed while the module is still loading", before: "heldModule", start: loadingStart,
       steps: ["17", "Enter", "5", "Enter", { expect: { rows: [`${prompt} 17`, "5"], status: arriving, field: "" } },
         { release: "module" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
+    // The page arrives in three parts: the status is not there yet when the
+    // line is sent, and says that the program is on its way once it is.
     { name: "a line typed while the page itself still arrives", served: "lento", start: null,
-      whileLoading: ["17 5", "Enter", { expect: { rows: [`${prompt} 17 5`], status: arriving, field: "" } },
-        { release: "page" }], steps: [], ...ok("17 5") },
+      whileLoading: ["17 5", "Enter", { expect: { rows: [`${prompt} 17 5`], status: null, field: "" } },
+        { release: "page" }, { expect: { rows: [`${prompt} 17 5`], status: arriving, field: "" } }, { release: "page" }],
+      steps: [], ...ok("17 5") },
     { name: "text with no key events", steps: [{ insert: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "text through an input method", needs: "compose", steps: [{ compose: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "several lines pasted at once", steps: [{ paste: "17\n5\n" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },

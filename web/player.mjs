@@ -119,7 +119,8 @@ export const readPage = () => {
     opaque(fieldStyle.outlineColor) && parseFloat(fieldStyle.outlineWidth) >= 1 ?
       ratio(fieldStyle.outlineColor, behind(form)) : null,
   ];
-  const shown = (id) => !document.getElementById(id).hidden;
+  // A page that is still arriving may lack the status and the buttons.
+  const shown = (id) => document.getElementById(id)?.hidden === false;
   // Without the marks of direction, which some engines leave out.
   const rows = (screen.innerText + (ahead?.innerText ?? "")).replace(/[\u202a-\u202e\u2066-\u2069]/g, "").split("\n").map((row) => row.trimEnd());
   const [first, last] = [rows.findIndex((row) => row !== ""), rows.findLastIndex((row) => row !== "")];
@@ -136,7 +137,7 @@ export const readPage = () => {
     fieldPlaced: Math.abs(room - least) < 0.2 ? afterOutput || ownLine : room > least ? afterOutput : ownLine,
     fieldShowsAll: field.scrollWidth <= field.clientWidth + 1 && place.left >= 0 && place.right <= innerWidth,
     fieldBelowOutput: lastBoxes.every((box) => place.top >= box.bottom - 1),
-    status: document.getElementById("stato").textContent,
+    status: document.getElementById("stato")?.textContent ?? null,
     field: field.value,
     placeholder: field.placeholder,
     open: !field.readOnly,

@@ -4,8 +4,7 @@
 // The terminal, from the moment its field exists, as this script follows
 // it; the page's script (main.js) comes much later, with the module.
 //
-// The field has the focus, as an autofocus attribute would be applied late
-// by a browser under load. It takes the rest of the line after the program's last
+// The field takes the rest of the line after the program's last
 // output, as a terminal's cursor would, or a line of its own where the
 // rest has no room for what a line holds, measured once a frame in which
 // the box, the screen or the line has changed, so that the first frame
@@ -46,7 +45,6 @@ field.addEventListener("input", fitSoon);
 form.addEventListener("click", () => {
   if (document.activeElement !== field && String(getSelection()) === "") field.focus();
 });
-field.focus();
 
 // The moment the prompt, which the page holds as it comes, has been
 // painted, on the page's own clock, for the benchmark: the first frame
