@@ -46,7 +46,10 @@ export async function start(modules) {
       visit: (to) => page.goto(to),
       close: () => page.close(),
     };
-    const loading = page.goto(address);
+    // A page played while it loads may be held by its server for as long
+    // as its steps take, which a failing step's patience lengthens: its
+    // load is bounded by the check's time limit alone.
+    const loading = page.goto(address, whileLoading ? { timeout: 0 } : {});
     if (whileLoading) await whileLoading(driven);
     await loading;
     return driven;

@@ -299,8 +299,10 @@ export async function playCases(engine, modes, texts, { address, served, screens
         whileLoading: c.whileLoading && (async (loading) => {
           const painted = () => document.getElementById("schermo") !== null && performance.getEntriesByType("paint").length > 0;
           await whenLoading(loading, painted);
+          // After a step that failed, only the page's release, so that it loads.
           const driven = { ...loading, releasePage: served?.release };
           for (const step of c.whileLoading) {
+            if (wrong.length > 0 && step.release !== "page") continue;
             const problem = await play(driven, step);
             if (typeof problem === "string") wrong.push(`while loading, ${problem}`);
           }
