@@ -19,7 +19,7 @@
 import { execFileSync } from "node:child_process";
 import { cpSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer as createHttpServer } from "node:http";
-import { createServer } from "node:net";
+import { connect, createServer } from "node:net";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "./browsers.mjs";
@@ -61,24 +61,57 @@ function makeSite(root, to, change = (page) => page) {
   execFileSync(process.execPath, [siteMaker, page, version, description, join(to, folder)]);
 }
 
-// A server on `port` that takes every connection and never answers, as a
-// school's network can; resolves once it listens, to a stop() that resolves
-// once it has let go of them all.
-function silentServer(port) {
-  const held = new Set();
+// The site's address, on a port of the loopback that the check holds from
+// its start to its end, so that no other check's server can take it
+// between two stages: in front of `python3 -m http.server` serving a
+// folder (serve in browsers.mjs), to which it hands every connection;
+// or, once that server is stopped, dropping every connection at once, as
+// a host that is down; or taking every connection and never answering,
+// as a school's network can. Resolves once it listens, to its port,
+// serving(folder), down(), silent() and stop(), each of which resolves
+// once the change is made.
+function siteServer() {
+  const open = new Set();
+  let mode = "down";
+  let backend = null;
   const server = createServer((socket) => {
-    held.add(socket);
-    socket.on("close", () => held.delete(socket));
+    open.add(socket);
+    socket.on("close", () => open.delete(socket));
+    socket.on("error", () => socket.destroy());
+    if (mode === "down") {
+      socket.destroy();
+    } else if (mode === "serving") {
+      const upstream = connect(backend.port, "127.0.0.1");
+      upstream.on("error", () => socket.destroy());
+      socket.on("close", () => upstream.destroy());
+      socket.pipe(upstream).pipe(socket);
+    }
   });
+  const down = async () => {
+    mode = "down";
+    for (const socket of open) socket.destroy();
+    await backend?.stop();
+    backend = null;
+  };
   return new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(port, "127.0.0.1", () =>
+    server.listen(0, "127.0.0.1", () =>
       resolve({
-        stop: () =>
-          new Promise((closed) => {
-            for (const socket of held) socket.destroy();
-            server.close(closed);
-          }),
+        port: server.address().port,
+        serving: async (directory) => {
+          await down();
+          backend = await serve(directory);
+          mode = "serving";
+        },
+        down,
+        silent: async () => {
+          await down();
+          mode = "silent";
+        },
+        stop: async () => {
+          await down();
+          await new Promise((closed) => server.close(closed));
+        },
       }),
     );
   });
@@ -216,8 +249,8 @@ async function checkSite(engine, texts) {
   }
   makeSite(root, next, (page) => page.replace("<title>gettoni</title>", "<title>gettoni, nuova versione</title>"));
 
-  let server = await serve(root);
-  let silent = null;
+  const server = await siteServer();
+  await server.serving(root);
   const address = `http://127.0.0.1:${server.port}/${folder}/`;
   let page = null;
   try {
@@ -235,7 +268,7 @@ async function checkSite(engine, texts) {
     const others = [`gettoni http://127.0.0.1:${server.port}/${folder}/copia/ 0.9.0-0123456789abcdef`, "un altro programma"];
     await page.evaluate((names) => Promise.all(names.map((name) => caches.open(name))), others);
 
-    await server.stop();
+    await server.down();
     if (page.offline) await page.offline(true);
     const away = page.offline ? "with the network gone and the server stopped" : "with the server stopped";
     stage = away;
@@ -251,14 +284,12 @@ async function checkSite(engine, texts) {
       await check(stage, page);
     }
     if (page.offline) await page.offline(false);
-    silent = await silentServer(server.port);
+    await server.silent();
     stage = "on a network that takes connections and never answers";
     await page.visit(address);
     await check(stage, page);
-    await silent.stop();
-    silent = null;
 
-    server = await serve(next, server.port);
+    await server.serving(next);
     stage = "the visit after a new version was served";
     await page.reload();
     await until(page, (state) => state.active === "activated" &&
@@ -297,7 +328,6 @@ async function checkSite(engine, texts) {
     wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
   } finally {
     await page?.close();
-    await silent?.stop();
     await server.stop();
   }
   // The page sent in two parts, with a pause after the form, where the
