@@ -12,6 +12,7 @@ import { dragAcross, launchChromium, patienceSeconds, reportRefusals, viewport, 
 
 export const playsWhileLoading = ["file", "served"];
 export const emulates = ["touch", "media", "scriptsOff"];
+export const scriptsBefore = ["file", "served"];
 
 // An `installable` browser has a profile of its own, where a site can be
 // installed as an app, and opens every page in it.

@@ -8,6 +8,7 @@ import { dragAcross, launchFirefox, pasteThroughTheClipboard, patienceSeconds, r
 
 export const playsWhileLoading = ["file", "served"];
 export const emulates = [];
+export const scriptsBefore = ["file", "served"];
 
 export async function start(modules) {
   const browser = await launchFirefox(modules);

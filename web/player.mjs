@@ -257,7 +257,7 @@ export function differences(shown, expected) {
 }
 
 // Plays every case in every mode in `engine`, { name, open,
-// playsWhileLoading, emulates }, on the page at `address`, or, for a case
+// playsWhileLoading, emulates, scriptsBefore }, on the page at `address`, or, for a case
 // that names a folder of `served` (servePage in browsers.mjs), there.
 // `open({ address, width, height, script, whileLoading, slowdown, touch,
 // scripts })` loads a page, with `script` run in it before its own, on a
@@ -269,7 +269,9 @@ export function differences(shown, expected) {
 // resize(width, height), screenshot(path, whole), problems() and close();
 // and, where the engine can, compose(text), tap(id), emulateMedia(media)
 // and copied(), the clipboard's text. `emulates` lists what of "touch",
-// "media" and "scriptsOff" the engine can. Prints a line a case and a
+// "media" and "scriptsOff" the engine can, and `scriptsBefore` whether it
+// runs a script before the page's own in a page from a "file", or one
+// "served" as well. Prints a line a case and a
 // summary, and resolves to the number of failures.
 export async function playCases(engine, modes, texts, { address, served, screenshotPath }) {
   // GETTONI_PAGE_CASES, a regular expression, plays only the cases whose
@@ -283,7 +285,12 @@ export async function playCases(engine, modes, texts, { address, served, screens
     for (const c of chosen) {
       const label = `${engine.name}, ${mode}, ${c.name}`;
       const loads = c.served ? "served" : "file";
+      // The fallback of an engine that has JSPI is played by a script run
+      // before the page's own, as are a case's `before`.
+      const script = [mode === "fallback" ? asInTheFallback : "", c.before ? before[c.before] : ""].join("\n");
+      const needsScript = (mode === "fallback" && modes.includes("JSPI")) || c.before !== undefined;
       if ((c.whileLoading && !engine.playsWhileLoading.includes(loads)) ||
+        (needsScript && !engine.scriptsBefore.includes(loads)) ||
         !(c.emulates ?? []).every((feature) => engine.emulates.includes(feature))) {
         console.log(`not in this engine: ${label}`);
         absent += 1;
@@ -295,7 +302,7 @@ export async function playCases(engine, modes, texts, { address, served, screens
       const page = await engine.open({
         address: caseAddress, width, height, slowdown: c.slowdown, touch: c.emulates?.includes("touch"),
         scripts: !c.emulates?.includes("scriptsOff"),
-        script: [mode === "fallback" ? asInTheFallback : "", c.before ? before[c.before] : ""].join("\n"),
+        script,
         whileLoading: c.whileLoading && (async (loading) => {
           const painted = () => document.getElementById("schermo") !== null && performance.getEntriesByType("paint").length > 0;
           await whenLoading(loading, painted);

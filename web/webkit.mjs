@@ -18,6 +18,8 @@ import { launchWebKit, leavesThePage, textEnds, pasteThroughTheClipboard, patien
 
 export const playsWhileLoading = ["served"];
 export const emulates = [];
+// A page from a server is loaded as it is (below).
+export const scriptsBefore = ["file"];
 
 const hook = `<script>
 window.__problems = [];
