@@ -134,7 +134,9 @@ export function serve(directory, port = 0) {
 // some hosts send, and at /permette/gettoni.html the one that the README
 // gives hosts; and at /lento/gettoni.html in three parts, as a slow
 // network brings the page: up to the field, before its script, then up
-// to the module, then the rest, each sent at a release(). Resolves to
+// to the module, then the rest, each sent at a release(), to every request
+// that waits for it: a browser may send a request again on a connection of
+// its own, and the one it keeps is not always the last. Resolves to
 // { address(name), release(), stop() }.
 export const hostPolicies = {
   rifiuta: "default-src 'self'; script-src 'self'; style-src 'self'",
@@ -143,7 +145,11 @@ export const hostPolicies = {
 export async function servePage(path) {
   const page = readFileSync(path);
   const cuts = ["</form>", '<script id="programma"'].map((text) => page.indexOf(text));
-  let release = () => {};
+  const waiting = new Set();
+  const release = () => {
+    for (const resume of waiting) resume();
+    waiting.clear();
+  };
   const server = createHttpServer(async (request, response) => {
     const name = new URL(request.url, "http://localhost").pathname;
     const folder = name.match(/^\/(?:(\w+)\/)?gettoni\.html$/);
@@ -162,9 +168,7 @@ export async function servePage(path) {
     for (const cut of cuts) {
       response.write(page.subarray(sent, cut));
       sent = cut;
-      await new Promise((resolve) => {
-        release = resolve;
-      });
+      await new Promise((resolve) => waiting.add(resolve));
     }
     response.end(page.subarray(sent));
   });
@@ -172,7 +176,7 @@ export async function servePage(path) {
   const { port } = server.address();
   return {
     address: (name) => `http://127.0.0.1:${port}${name}`,
-    release: () => release(),
+    release,
     stop: () => new Promise((resolve) => {
       release();
       server.closeAllConnections();

@@ -126,7 +126,9 @@ export async function start(modules) {
         press: (key) => driver.actions().sendKeys(named[key] ?? key).perform(),
         click: (id) => driver.executeScript(inTheFrame(`() => document.getElementById(${JSON.stringify(id)}).focus()`)),
       });
+      const deadline = Date.now() + patienceSeconds * 1000;
       while (!(await driver.executeScript(inTheFrame(() => document.readyState === "complete")))) {
+        if (Date.now() > deadline) throw new Error(`the page played while it loads did not load in ${patienceSeconds} s`);
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
       await driver.switchTo().frame(0);
