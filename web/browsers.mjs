@@ -145,11 +145,23 @@ export const hostPolicies = {
 export async function servePage(path) {
   const page = readFileSync(path);
   const cuts = ["</form>", '<script id="programma"'].map((text) => page.indexOf(text));
+  // Releases are counted, so two given back to back, before a request has
+  // reached its next part, still let it send both.
+  let releases = 0;
   const waiting = new Set();
   const release = () => {
+    releases += 1;
     for (const resume of waiting) resume();
-    waiting.clear();
   };
+  const released = (count) => new Promise((resolve) => {
+    const resume = () => {
+      if (releases < count) return;
+      waiting.delete(resume);
+      resolve();
+    };
+    waiting.add(resume);
+    resume();
+  });
   const server = createHttpServer(async (request, response) => {
     const name = new URL(request.url, "http://localhost").pathname;
     const folder = name.match(/^\/(?:(\w+)\/)?gettoni\.html$/);
@@ -164,11 +176,12 @@ export async function servePage(path) {
       response.end(page);
       return;
     }
+    const base = releases;
     let sent = 0;
-    for (const cut of cuts) {
+    for (const [part, cut] of cuts.entries()) {
       response.write(page.subarray(sent, cut));
       sent = cut;
-      await new Promise((resolve) => waiting.add(resolve));
+      await released(base + part + 1);
     }
     response.end(page.subarray(sent));
   });
@@ -178,6 +191,7 @@ export async function servePage(path) {
     address: (name) => `http://127.0.0.1:${port}${name}`,
     release,
     stop: () => new Promise((resolve) => {
+      releases = Infinity;
       release();
       server.closeAllConnections();
       server.close(resolve);

@@ -299,6 +299,8 @@ export async function playCases(engine, modes, texts, { address, served, screens
       const caseAddress = c.served ? served.address(`/${c.served}/gettoni.html`) : address;
       const [width, height] = [c.width ?? viewport.width, c.height ?? viewport.height];
       const wrong = [];
+      // A page that cannot be opened fails its case, with what went wrong
+      // while it loaded, and the cases after it are still played.
       const page = await engine.open({
         address: caseAddress, width, height, slowdown: c.slowdown, touch: c.emulates?.includes("touch"),
         scripts: !c.emulates?.includes("scriptsOff"),
@@ -314,7 +316,16 @@ export async function playCases(engine, modes, texts, { address, served, screens
             if (typeof problem === "string") wrong.push(`while loading, ${problem}`);
           }
         }),
+      }).catch((error) => {
+        wrong.push(`the page could not be opened: ${error.message.trim().split("\n")[0] || error.name}`);
+        return null;
       });
+      if (page === null) {
+        console.log(`FAILED: ${label}`);
+        for (const line of wrong) console.log(`  ${line}`);
+        failures += 1;
+        continue;
+      }
       if (c.needs && !page[c.needs]) {
         console.log(`not in this engine: ${label}`);
         absent += 1;
