@@ -14,26 +14,24 @@ import { before, cases, promptRow, running } from "./page-cases.mjs";
 import { hasJspi } from "./page/wasi.mjs";
 
 // Run in the page: the text of the screen as rendered, with what was typed
-// ahead after it, with the number of
-// blank rows between its first row and its last, and its red part, the
-// lowest contrast of its text (null with no text), whether a line of the
-// program's own text is drawn right to left and whether the screen holds
-// a CR, whether the end of the output is in view; the field: whether it
-// is in view, whether it shows all that is typed in it, where it stands,
-// after the output when room is left there for ten characters, and for
-// what it holds, and on a line of its own below otherwise, and
-// whether it is below all the output, and the line it stood on in the
-// first frame that showed it; whether the words for a page whose scripts
-// cannot run are there, and were in the first frame; whether the page is
-// dark; whether the
-// terminal's edge and the field's are drawn, each with a contrast of 3 at
-// least to what is behind it; whether the end's placeholder fits the field
-// and code and keys have the size of the text around them; whether some
-// text is selected; the controls' state, the buttons that work, where the
-// focus is and
-// was when the page had been read (where a case's script noted them), the
-// shortcuts that a case's script saw, the waiting mode the page took, and
-// whether the page and the box fit the width.
+// ahead after it, with the number of blank rows between its first row and
+// its last, and its red part, the lowest contrast of its text (null with
+// no text), whether a line of the program's own text is drawn right to
+// left and whether the screen holds a CR, whether the end of the output is
+// in view; the field: whether it is in view, whether it shows all that is
+// typed in it, where it stands, after the output when room is left there
+// for ten characters, and for what it holds, and on a line of its own
+// below otherwise, and whether it is below all the output, and the line it
+// stood on in the first frame that showed it; whether the words for a page
+// whose scripts cannot run are there, and were in the first frame; whether
+// the page is dark; whether the terminal's edge and the field's are drawn,
+// each with a contrast of 3 at least to what is behind it; whether the
+// end's placeholder fits the field and code and keys have the size of the
+// text around them; whether some text is selected; the controls' state,
+// the buttons that work, where the focus is and was when the page had been
+// read (where a case's script noted them), the shortcuts that a case's
+// script saw, the waiting mode the page took, and whether the page and the
+// box fit the width.
 export const readPage = () => {
   const form = document.getElementById("terminale");
   const screen = document.getElementById("schermo");
@@ -257,22 +255,23 @@ export function differences(shown, expected) {
 }
 
 // Plays every case in every mode in `engine`, { name, open,
-// playsWhileLoading, emulates, scriptsBefore }, on the page at `address`, or, for a case
-// that names a folder of `served` (servePage in browsers.mjs), there.
-// `open({ address, width, height, script, whileLoading, slowdown, touch,
-// scripts })` loads a page, with `script` run in it before its own, on a
-// touch screen where `touch` holds, with its scripts off where `scripts`
-// is false, plays `whileLoading(page)` as soon as it has begun to load
-// where `playsWhileLoading` holds "file" (or, for a page from a server,
-// "served"), and resolves to a page with evaluate(fn, arg), type(text),
-// press(key), insertText(text), paste(text), click(id), drag(id),
-// resize(width, height), screenshot(path, whole), problems() and close();
-// and, where the engine can, compose(text), tap(id), emulateMedia(media)
-// and copied(), the clipboard's text. `emulates` lists what of "touch",
-// "media" and "scriptsOff" the engine can, and `scriptsBefore` whether it
-// runs a script before the page's own in a page from a "file", or one
-// "served" as well. Prints a line a case and a
-// summary, and resolves to the number of failures.
+// playsWhileLoading, emulates, scriptsBefore }, on the page at `address`,
+// or, for a case that names a folder of `served` (servePage in
+// browsers.mjs), there. `open({ address, width, height, script,
+// whileLoading, slowdown, touch, scripts })` loads a page, with `script`
+// run in it before its own, on a touch screen where `touch` holds, with
+// its scripts off where `scripts` is false, plays `whileLoading(page)` as
+// soon as it has begun to load where `playsWhileLoading` holds "file" (or,
+// for a page from a server, "served"), and resolves to a page with
+// evaluate(fn, arg), type(text), press(key), insertText(text),
+// paste(text), click(id), drag(id), resize(width, height),
+// screenshot(path, whole), problems() and close(); and, where the engine
+// can, compose(text), tap(id), emulateMedia(media) and copied(), the
+// clipboard's text. `emulates` lists what of "touch", "media" and
+// "scriptsOff" the engine can, and `scriptsBefore` whether it runs a
+// script before the page's own in a page from a "file", or one "served" as
+// well. Prints a line a case and a summary, and resolves to the number of
+// failures.
 export async function playCases(engine, modes, texts, { address, served, screenshotPath }) {
   // GETTONI_PAGE_CASES, a regular expression, plays only the cases whose
   // names it matches.
