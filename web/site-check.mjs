@@ -322,11 +322,12 @@ async function checkSite(engine, texts) {
     } else {
       console.log(`  not in this engine: installability, the manifest, installing`);
     }
-    wrong.push(...(await page.problems()));
   } catch (error) {
-    // A page that no longer loads ends the check there.
+    // A page that no longer loads ends the check there, with what it
+    // reported up to then.
     wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
   } finally {
+    if (page) wrong.push(...(await page.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
     await page?.close();
     await server.stop();
   }
