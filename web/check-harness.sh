@@ -176,6 +176,34 @@ holds "a field offered by a page whose scripts are refused fails its case" 1 \
     "^FAILED: $engine, [^,]+, a host's policy that refuses the page's scripts and styles$" '^  open: expected false, shown true' -- \
     page_check "policy that refuses" "$scratch/field-offered.zip"
 
+# What the accessibility check, the reading of contrast and the site's own
+# watch exist to catch: a field with no label; the screen's text dimmed;
+# and a site page that logs, and asks for a file outside its folder, only
+# when its service worker serves it.
+faulty unlabelled gettoni.html '<label for="riga" class="nascosto">Riga per il programma</label>' ''
+holds "a field with no label fails the accessibility check" 1 \
+    '^FAILED: label(-title-only)? \((critical|serious)\): ' -- \
+    page_check '^17 5$' "$scratch/unlabelled.zip"
+faulty dim gettoni.html "<head>" '<head><script>
+addEventListener("DOMContentLoaded", () => { document.getElementById("terminale").style.color = "#6a6a6a"; });
+</script>'
+holds "the screen's text dimmed below a contrast of 4.5 fails its case" 1 \
+    "^FAILED: $engine, [^,]+, 17 5$" "^  the screen's text has a contrast of [0-9.]+, under 4\.5$" -- \
+    page_check '^17 5$' "$scratch/dim.zip"
+# WebKit's driver hears nothing that a page from a server logs: its hook
+# runs only in a page from a file.
+if [ "$engine" != webkit ]; then
+    faulty --digests served-by-worker "$site/index.html" "<head>" '<head><script>
+if (navigator.serviceWorker?.controller) {
+  console.info("servita dal service worker");
+  addEventListener("DOMContentLoaded", () => document.body.append(Object.assign(new Image(), { src: "../fuori.png", alt: "" })));
+}
+</script>'
+    holds "a site page that logs, and leaves its folder, only when its worker serves it fails the site" 1 \
+        "^FAILED: $engine, the site" '^  console [a-z]+: servita dal service worker' '^  request: http://127\.0\.0\.1:[0-9]+/fuori\.png' -- \
+        page_check "" "$scratch/served-by-worker.zip" site
+fi
+
 # The screen reader check, in the engines where Orca hears a page, on a
 # page whose lines on the screen are live again, which says some line of the
 # answer more than once, and on one whose announcements are not live, which
