@@ -193,10 +193,21 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Resolves once `holds`, run in a page that is still loading, is true,
 // asking every few milliseconds, so that the browser keeps the rest of a
-// busy machine's time for the page.
+// busy machine's time for the page; fails after the patience of a busy
+// machine.
 export async function whenLoading(page, holds) {
-  while (!(await page.evaluate(holds).catch(() => false))) await sleep(5);
+  const deadline = Date.now() + patienceSeconds * 1000;
+  while (!(await page.evaluate(holds).catch(() => false))) {
+    if (Date.now() > deadline) throw new Error(`${holds} did not hold within ${patienceSeconds} s`);
+    await sleep(5);
+  }
 }
+
+// Run in a page that is still loading: whether it has shown its field, in
+// a painted frame; in a frame of another page, where WebKit times no paint
+// of a page that still loads, once the field is laid out.
+export const fieldShown = () => document.getElementById("riga")?.getClientRects().length > 0 &&
+  (performance.getEntriesByType("paint").length > 0 || window.top !== window);
 
 // Reads the page, with readPage or another `reading` run in it, until
 // `done` holds of what it read, and returns the last reading; or sooner,
@@ -305,8 +316,7 @@ export async function playCases(engine, modes, texts, { address, served, screens
         scripts: !c.emulates?.includes("scriptsOff"),
         script,
         whileLoading: c.whileLoading && (async (loading) => {
-          const painted = () => document.getElementById("schermo") !== null && performance.getEntriesByType("paint").length > 0;
-          await whenLoading(loading, painted);
+          await whenLoading(loading, fieldShown).catch((error) => wrong.push(`while loading, ${error.message}`));
           // After a step that failed, only the page's release, so that it loads.
           const driven = { ...loading, releasePage: served?.release };
           for (const step of c.whileLoading) {

@@ -25,7 +25,7 @@ import { fileURLToPath } from "node:url";
 import { serve } from "./browsers.mjs";
 import { runIn } from "./engines.mjs";
 import { cases, promptRow, readTexts } from "./page-cases.mjs";
-import { differences, play, readUntil, whenLoading } from "./player.mjs";
+import { differences, fieldShown, play, readUntil, whenLoading } from "./player.mjs";
 import { policyFaults } from "./policy-check.mjs";
 
 // The zip's folder, the site's folder in it, and what makes the site.
@@ -349,10 +349,7 @@ async function checkSite(engine, texts) {
       halfPage = await engine.open({
         address: halfAddress,
         whileLoading: async (loading) => {
-          // Laid out, as WebKit times no paint of a page in a frame that
-          // still loads.
-          const formShown = () => document.getElementById("riga")?.getClientRects().length > 0;
-          await whenLoading(loading, formShown);
+          await whenLoading(loading, fieldShown);
           for (const step of [{ click: "riga" }, "17 5", ...(enterDuring ? ["Enter"] : [])]) await play(loading, step);
           halves.release();
         },
