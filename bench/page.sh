@@ -26,7 +26,7 @@ line_counts=(100000 500000)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for engine in chromium firefox webkit; do
-    bench=(node bench/paste.mjs "$engine" "$modules" "$page" \
+    bench=(node bench/paste.mjs "$engine" "$modules" "$page" "$texts" \
         "$paste_answer_ms_target" "$paste_longest_task_ms_target" "${line_counts[@]}")
     if [ "$engine" = webkit ]; then bench=(xvfb-run -a "${bench[@]}"); fi
     "${bench[@]}"

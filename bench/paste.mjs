@@ -6,17 +6,22 @@
 // clock: from the paste to the frame that shows the end of the run, and the
 // longest time between two turns of its event loop meanwhile, which a timer
 // that runs again as soon as it can sees. bench/page.sh runs it in each
-// engine, with the targets and the counts of lines:
+// engine, with the program's texts, the targets and the counts of lines:
 //
-//   node paste.mjs chromium|firefox|webkit NODE_MODULES PAGE.html ANSWER_MS LONGEST_TURN_MS LINES...
+//   node paste.mjs chromium|firefox|webkit NODE_MODULES PAGE.html TEXTS_JSON ANSWER_MS LONGEST_TURN_MS LINES...
 
+import { readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 import { runIn } from "../web/engines.mjs";
 import { modes, readPage } from "../web/player.mjs";
 
-const [engineName, modules, pagePath, answerTarget, turnTarget, ...lines] = process.argv.slice(2);
+const [engineName, modules, pagePath, textsPath, answerTarget, turnTarget, ...lines] = process.argv.slice(2);
 const counts = lines.map(Number);
 const address = pathToFileURL(pagePath).href;
+// The screen's rows that are not empty, as the program answers the paste:
+// the prompt, the empty lines echoed after it, then the line and the answer.
+const texts = JSON.parse(readFileSync(textsPath, "utf8"));
+const answer = [texts.prompt.trimEnd(), "17 5", texts.share_line_17_5.trimEnd(), texts.remainder_line_17_5.trimEnd()];
 
 // In the page, before its own script.
 const clock = `
@@ -63,7 +68,11 @@ async function benchPaste(engine, runs = 3) {
         bench = await page.evaluate(() => window.gettoniBench);
       }
       const { rows } = await page.evaluate(readPage);
-      if (rows.length !== 4 || rows[1] !== "17 5") wrong += 1;
+      if (JSON.stringify(rows) !== JSON.stringify(answer)) {
+        wrong += 1;
+        console.log(`FAILED: ${engine.name}, ${mode}, ${count} lines then 17 5: expected ${JSON.stringify(answer)}, ` +
+          `shown ${JSON.stringify(rows).slice(0, 300)}`);
+      }
       answered.push(bench.ended - bench.pasted);
       longest.push(bench.longest);
       await page.close();
