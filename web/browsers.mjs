@@ -21,7 +21,7 @@ export const timeLimitSeconds = 900;
 export const patienceSeconds = 60;
 
 // A program on PATH, or "".
-export function onPath(name) {
+function onPath(name) {
   try {
     return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
   } catch {
@@ -31,7 +31,7 @@ export function onPath(name) {
 
 // WebKitGTK's MiniBrowser, which Debian keeps in the library folder of the
 // host's architecture, of the newest API it has; or "".
-export function miniBrowser() {
+function miniBrowser() {
   const candidates = readdirSync("/usr/lib", { withFileTypes: true })
     .filter((entry) => entry.isDirectory())
     .flatMap((entry) => ["4.1", "4.0"].map((api) => `/usr/lib/${entry.name}/webkit2gtk-${api}/MiniBrowser`));

@@ -16,7 +16,7 @@ import { fileURLToPath } from "node:url";
 const policyMeta = /(<meta http-equiv="Content-Security-Policy" content=")([^"]*)(")/;
 
 // The digest as a policy names it, of the code as the browser reads it.
-export const digest = (code) => `'sha256-${createHash("sha256").update(code, "utf8").digest("base64")}'`;
+const digest = (code) => `'sha256-${createHash("sha256").update(code, "utf8").digest("base64")}'`;
 
 // The digests of the page's inline scripts, or styles, in order. A script
 // with a type of its own, as the module's text, is data, which no browser
