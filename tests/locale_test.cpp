@@ -120,8 +120,9 @@ private:
 
 class ItalianLocale : public testing::TestWithParam<LocaleCase> {
 protected:
-    // Without the locale the cases are skipped, and CI, which installs the
-    // locales package, fails them instead.
+    // Without the locale the cases are skipped, and under CI=true, which
+    // installs the locales package, failed: the rule of skip in
+    // checks/library.sh.
     void SetUp() override
     {
         static const ItalianLocaleOnDemand locale;

@@ -281,8 +281,9 @@ export async function pasteThroughTheClipboard(page, text) {
   await page.press("Control+V");
 }
 
-// Skips a test whose browser or driver is missing: CTest reads 77 as
-// skipped. Under CI, which installs them all, it fails instead.
+// Skips a test whose browser or driver is missing, by the rule of skip in
+// checks/library.sh: 77, which CTest reads as skipped, or, under CI=true,
+// which installs them all, a failure.
 export function skip(what) {
   if (process.env.CI === "true") {
     console.error(`FAILED: ${what} is missing, and CI installs every tool`);

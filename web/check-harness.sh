@@ -8,7 +8,8 @@
 # on the zip as it is, they must pass, and play every case that the engine
 # can play; and with the browser missing, the check must skip, or fail
 # under CI. In Chromium and Firefox, check-screen-reader.sh too must fail
-# on copies with a fault that a blind pupil would hear.
+# on copies with a fault that a blind pupil would hear. Where a check that
+# it judges skips, so does the harness, by the same rule.
 #
 #   web/check-harness.sh chromium|firefox|webkit ZIP NODE_MODULES TEXTS_JSON
 source "$(dirname "$0")/../checks/library.sh"
@@ -30,10 +31,12 @@ declare -A absent=([chromium]="" [firefox]="text through an input method"
     [webkit]="text through an input method|typing from the first paint")
 capable="text through an input method|typing from the first paint"
 
-wrong=0
+wrong=0 skipped=
 # holds WHAT STATUS PATTERN... -- COMMAND...: runs COMMAND, and unless it
 # exits with STATUS and writes a line matching each extended PATTERN, says
-# so with all that it wrote.
+# so with all that it wrote. A COMMAND that skips, where it was not meant
+# to, cannot be judged here: the harness then skips, for its reason, once
+# all the rest has run.
 holds() {
     local what=$1 status=$2 patterns=() said code=0
     shift 2
@@ -43,6 +46,11 @@ holds() {
     done
     shift
     said=$("$@" 2>&1) || code=$?
+    if [ "$code" = 77 ] && [ "$status" != 77 ]; then
+        skipped=$(grep -m1 '^skipped: ' <<<"$said" || echo "skipped: for no reason it gave")
+        echo "not judged: $what: the check said \"$skipped\""
+        return
+    fi
     local missing=()
     for pattern in "${patterns[@]}"; do
         grep -Eq -- "$pattern" <<<"$said" || missing+=("$pattern")
@@ -209,7 +217,7 @@ fi
 # answer more than once, and on one whose announcements are not live, which
 # says none of it: faults that Orca 43 and Orca 48 both hear, though not
 # always in the same rule.
-if [ "$engine" != webkit ] && { [ -n "${CI:-}" ] || [ -x /usr/bin/orca ]; }; then
+if [ "$engine" != webkit ] && { [ "${CI:-}" = true ] || [ -x /usr/bin/orca ]; }; then
     listen() { bash "$web/check-screen-reader.sh" "$engine" "$1" "$modules" "$texts" "$scratch"; }
     # A copy that must stay silent needs no patience to fail.
     listen_briefly() { GETTONI_SCREEN_READER_PATIENCE=10 listen "$1"; }
@@ -244,3 +252,4 @@ holds "under CI, a missing browser fails" 1 '^FAILED: .* is missing' -- env PATH
 holds "elsewhere, a missing browser skips" 77 '^skipped: .* is missing' -- env -u CI PATH="$scratch/bare" "${check[@]}"
 
 ((wrong == 0)) || fail "the $engine page checks do not fail as they should"
+[ -z "$skipped" ] || skip "the $engine page checks were not all judged: one said \"$skipped\""

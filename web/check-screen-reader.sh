@@ -60,5 +60,8 @@ until grep -q "SPEECH OUTPUT: 'Screen reader on" "$scratch/orca.log"; do
     kill -0 "$!" 2>/dev/null || fail "Orca could not start: $(cat "$scratch/orca.out")"
     sleep 0.1
 done
-node "$(dirname "$0")/screen-reader.mjs" "$engine" "$modules" "$scratch/gettoni.html" "$texts" "$scratch/orca.log" ||
-    { echo "Orca's own output:"; cat "$scratch/orca.out"; exit 1; }
+# A browser that is missing skips the check (77), as it says.
+code=0
+node "$(dirname "$0")/screen-reader.mjs" "$engine" "$modules" "$scratch/gettoni.html" "$texts" "$scratch/orca.log" || code=$?
+[ "$code" = 0 ] || [ "$code" = 77 ] || { echo "Orca's own output:"; cat "$scratch/orca.out"; }
+exit "$code"
