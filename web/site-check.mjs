@@ -350,7 +350,13 @@ async function checkSite(engine, texts) {
         address: halfAddress,
         whileLoading: async (loading) => {
           await whenLoading(loading, fieldShown);
-          for (const step of [{ click: "riga" }, "17 5", ...(enterDuring ? ["Enter"] : [])]) await play(loading, step);
+          // During the pause, a line sent is shown after the prompt and
+          // leaves the field empty, and one not sent yet stays in the field.
+          const typed = enterDuring ? ["Enter", { expect: { rows: [`${prompt} 17 5`], field: "" } }] : [{ expect: { field: "17 5" } }];
+          for (const step of [{ click: "riga" }, "17 5", ...typed]) {
+            const problem = await play(loading, step);
+            if (typeof problem === "string") wrong.push(`${stage}, during the pause: ${problem}`);
+          }
           halves.release();
         },
       });
@@ -359,11 +365,11 @@ async function checkSite(engine, texts) {
       wrong.push(...differences(shown, answered).map((line) => `${stage}: ${line}`));
       const at = await halfPage.evaluate(() => location.href);
       if (at !== halfAddress) wrong.push(`${stage}: the page went from ${halfAddress} to ${at}`);
-      wrong.push(...(await halfPage.problems()));
       ran += 1;
     } catch (error) {
       wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
     } finally {
+      if (halfPage) wrong.push(...(await halfPage.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
       await halfPage?.close();
       await halves.stop();
     }
