@@ -161,8 +161,8 @@ holds "a wrong text before the module runs fails the page" 1 \
     "^FAILED: $engine, the page's policy and first text$" '^  the screen holds "Numero di biglie' -- \
     page_check '^17 5$' "$scratch/wrong-first-text.zip"
 
-# The page sent in two parts: keys that the field took typed again, and
-# Enter let send the form.
+# The page sent in two parts: keys that the field took typed again, Enter
+# let send the form, and a line sent left in the field.
 faulty --digests doubled-keys "$site/index.html" 'if (!(event.target instanceof HTMLInputElement)) early.kept.push(event);' \
     'early.kept.push(event);'
 holds "keys typed into the field while the page arrives typed again fail the site" 1 \
@@ -172,6 +172,10 @@ faulty --digests form-sent "$site/index.html" 'addEventListener("submit", early.
 holds "Enter that sends the form while the page arrives fails the site" 1 \
     "^FAILED: $engine, the site" '^  the page sent in two parts, with Enter during the pause: ' -- \
     page_check "" "$scratch/form-sent.zip" site
+faulty --digests line-left "$site/index.html" 'field.value = "";' ''
+holds "a line sent while the page arrives and left in the field fails the site" 1 \
+    "^FAILED: $engine, the site" '^  the page sent in two parts, with Enter during the pause, during the pause: midway, field: expected "", shown "17 5"' -- \
+    page_check "" "$scratch/line-left.zip" site
 
 # A line sent while the page arrives, and not shown; and a page whose
 # scripts a host's policy refuses that offers its field as if it worked.
