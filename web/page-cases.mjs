@@ -161,8 +161,9 @@ export function cases(texts) {
     { name: "the output selected and copied with Ctrl+C", copies: texts.prompt,
       steps: ["17", { selectOutput: true }, "Control+C", { expect: { status: running } }, { click: "riga" }, "End", " 5",
         "Enter"], ...ok("17 5") },
+    // The fresh run's field stands on its prompt's line, as the first did.
     { name: "an error, then a fresh run in white", steps: ["17 0", "Enter", { until: "ended" }, { click: "di-nuovo" },
-      "17 5", "Enter"], ...ok("17 5") },
+      { expect: { rows: [prompt], fieldPlaced: true, focus: "riga" } }, "17 5", "Enter"], ...ok("17 5") },
     // A button that has the focus hands it to the field before it is
     // hidden, at the end of a run and at the start of the next.
     { name: "the stop button, then a fresh run", steps: ["17", { click: "ferma" }, { until: "ended" },
