@@ -6,6 +6,7 @@
 # program runs in, the input of one run, the whitespace of the long ones,
 # and how instructions and peak memory are read. Sourced after the texts,
 # for the answer that every measured run must give.
+# shellcheck shell=bash disable=SC2154 # the texts, from the build's texts.sh
 
 source "$(dirname "${BASH_SOURCE[0]}")/../checks/library.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/targets.sh"

@@ -35,7 +35,7 @@ done
 # `time` reads it, the median of 5 runs.
 for count in "${line_counts[@]}"; do
     { head -c "$count" /dev/zero | tr '\0' '\n'; printf '17 5\n'; } >"$work/paste"
-    for run in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
         { TIMEFORMAT=%3R; time build/release/gettoni <"$work/paste" >/dev/null; } 2>&1
     done | sort -n | sed -n 3p | awk -v count="$count" '{ printf "native, %d lines then 17 5: answered in %.1f ms, median of 5\n", count, $1 * 1000 }'
 done

@@ -7,6 +7,7 @@
 # where it differs: instructions per byte, whose bound leaves room for the
 # figure's second decimal (13.01 here). Plain name=value lines, which the
 # shell sources; bench/page.sh hands the page's to page.mjs and paste.mjs.
+# shellcheck shell=bash disable=SC2034 # read by the scripts that source it
 
 # The portable program.
 instructions_target=125000

@@ -5,6 +5,7 @@
 # sources. A check that cannot run here, for a missing tool or artefact,
 # exits 77, which CTest reports as skipped; under CI, which installs every
 # tool and runs as root, that is a failure.
+# shellcheck shell=bash
 
 set -euo pipefail
 
@@ -117,6 +118,7 @@ scratch=$GETTONI_CHECK_SCRATCH
 unset GETTONI_CHECK_OF GETTONI_CHECK_SCRATCH
 on_exit=()
 at_exit() { on_exit=("$1" "${on_exit[@]}"); }
+# shellcheck disable=SC2154 # the loop's own variable
 trap 'for command in "${on_exit[@]}"; do eval "$command"; done' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT

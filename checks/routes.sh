@@ -16,6 +16,7 @@
 #
 # --release makes the minimal Debian of that release (trixie, bookworm)
 # from the same mirror; the default is this machine's.
+# shellcheck disable=SC2154 # the texts, from the build's texts.sh
 source "$(dirname "$0")/library.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
 release=
@@ -97,6 +98,7 @@ for preset in "$@"; do
     if [ "$preset" = quick-start ]; then
         answer=$(in_login -c "cd ~/gettoni && $build" <<<'17 5') || fail "the quick start fails: $answer"
         # The texts that the build gives the scripts.
+        # shellcheck source=/dev/null # made by the build
         source "$root$home/gettoni/build/default/tests/texts.sh"
         has_line "$answer" "$share_line_17_5" || fail "the quick start's program answers: $answer"
         in_login -c "cd ~/gettoni && $install" || fail "the install fails: $install"

@@ -4,7 +4,8 @@
 #
 # The style and licence checks of the whole tree, which the style target
 # runs: clang-format on every C and C++ file, clang-tidy on the program and
-# the suite with BUILD_DIR's compile commands, and reuse on every file.
+# the suite with BUILD_DIR's compile commands, shellcheck on every shell
+# script, and reuse on every file.
 #
 #   cmake --build --preset default --target style
 source "$(dirname "$0")/library.sh"
@@ -41,6 +42,17 @@ if command -v run-clang-tidy >/dev/null; then
         { cat "$build/clang-tidy.log"; status=1; }
 else
     skipped run-clang-tidy clang-tidy
+fi
+# Shell scripts, by their warnings and errors: the style notes flag the
+# quoting that the checks mean, as a literal $ handed to another shell.
+mapfile -t scripts < <(git ls-files '*.sh' .ci/run .ci/install)
+if command -v shellcheck >/dev/null; then
+    echo "== shellcheck"
+    ran=$((ran + 1))
+    shellcheck --severity=warning --external-sources --source-path=SCRIPTDIR --source-path=SCRIPTDIR/../checks \
+        "${scripts[@]}" || status=1
+else
+    skipped shellcheck shellcheck
 fi
 if command -v reuse >/dev/null; then
     echo "== reuse"

@@ -42,6 +42,7 @@ lintian)
     chmod 755 "$scratch"
     cp "$deb" "$scratch/"
     chmod 644 "$scratch/${deb##*/}"
+    # shellcheck disable=SC2054 # one option, whose value is a list
     command=(lintian --pedantic --display-info --fail-on error,warning,info,pedantic
         "$scratch/${deb##*/}")
     if [ "$(id -u)" = 0 ]; then

@@ -7,6 +7,7 @@
 # and what the screen must show. A helper that finds the screen wrong ends
 # the scenario that called it, which runs in a subshell of its own.
 
+# shellcheck shell=bash disable=SC2154 # set by console-check.sh, or by the texts
 WINEPREFIX="$scratch/wine"
 export WINEPREFIX WINEDEBUG=-all
 # wine 10.0 aborts whenever TMPDIR is set, so wine runs without, and its
@@ -17,6 +18,7 @@ unset TMPDIR
 wine="setarch -R wine"
 socket=gettoni-console-check-$$
 tmux_() { tmux -L "$socket" "$@"; }
+# shellcheck disable=SC2034 # read by the exit command below
 wine_fixture="$(dirname "${BASH_SOURCE[0]}")/../tests/wine.sh"
 at_exit 'tmux_ kill-server 2>/dev/null || true; sh "$wine_fixture" stop wineserver'
 

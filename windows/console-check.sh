@@ -17,6 +17,7 @@
 # one started from Explorer does; one started through cmd shares cmd's
 # console, which under wine then has three processes; one started by
 # shared.exe shares a console with it alone.
+# shellcheck disable=SC2154 # the texts, from TEXTS_SH
 source "$(dirname "$0")/../checks/library.sh"
 zip=$1 probes=$2 texts=$3
 need_file "$zip" "cmake --workflow --preset windows makes it"
