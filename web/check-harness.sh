@@ -156,9 +156,9 @@ faulty unsafe-inline gettoni.html "content=\"default-src 'none'; script-src " "c
 holds "inline scripts allowed fail the page's policy" 1 \
     "^FAILED: $engine, the page's policy and first text$" "^  the policy's script-src allows 'unsafe-inline'$" -- \
     page_check '^17 5$' "$scratch/unsafe-inline.zip"
-faulty wrong-first-text gettoni.html '>Numero di gettoni' '>Numero di biglie'
+faulty wrong-first-text gettoni.html '<div id="schermo">' '<div id="schermo">biglie '
 holds "a wrong text before the module runs fails the page" 1 \
-    "^FAILED: $engine, the page's policy and first text$" '^  the screen holds "Numero di biglie' -- \
+    "^FAILED: $engine, the page's policy and first text$" '^  the screen holds "biglie ' -- \
     page_check '^17 5$' "$scratch/wrong-first-text.zip"
 
 # The page sent in two parts: keys that the field took typed again, Enter

@@ -263,7 +263,7 @@ export function cases(texts) {
 // A script that changes the screen's first text, as soon as the page has
 // been read up to the end of the screen, with `change` of its `node`.
 const changedRecording = (change) => `new MutationObserver((changes, observer) => {
-    const node = document.getElementById("cursore")?.previousSibling?.firstChild?.firstChild;
+    const node = document.getElementById("schermo")?.firstChild?.firstChild;
     if (!node) return;
     observer.disconnect();
     node.data = ${change};
@@ -323,8 +323,8 @@ export const before = {
     }));
   }).observe(document, { childList: true, subtree: true });`,
   // The recording of what the program writes first, changed as the page
-  // is read: its text, or a line more.
-  wrongRecording: changedRecording("node.data.replace('gettoni', 'biglie')"),
+  // is read, whatever its words: its first word another, or a line more.
+  wrongRecording: changedRecording("node.data.replace(/\\S+/, 'biglie')"),
   longRecording: changedRecording("node.data + 'Ancora una riga\\n'"),
   // The browser's text size at 200 %, as a pupil may set it: the root's
   // size, which the page's sizes follow, once the page has a body.
