@@ -35,6 +35,7 @@ endif()
 set(page_launcher "")
 set(page_modes "")
 set(page_program "")
+set(page_program_with_asserts "")
 if(gettoni_target STREQUAL "wasi")
   set(page_launcher sh "${PROJECT_SOURCE_DIR}/wasi/run.sh" "${GETTONI_NODE}" "${PROJECT_SOURCE_DIR}/wasi/page-run.mjs")
   set(page_modes fallback)
@@ -46,6 +47,7 @@ if(gettoni_target STREQUAL "wasi")
     list(APPEND page_modes JSPI)
   endif()
   set(page_program "$<TARGET_PROPERTY:page,GETTONI_MODULE>")
+  set(page_program_with_asserts "$<TARGET_PROPERTY:page,GETTONI_MODULE_WITH_ASSERTS>")
 endif()
 include(ExternalProject)
 ExternalProject_Add(suite
@@ -59,6 +61,7 @@ ExternalProject_Add(suite
     -DGETTONI_TEST_PIPE_SIGNAL=${pipe_signal}
     "-DGETTONI_TEST_WINESERVER=${GETTONI_WINESERVER}"
     "-DGETTONI_TEST_PAGE_PROGRAM=${page_program}"
+    "-DGETTONI_TEST_PAGE_PROGRAM_WITH_ASSERTS=${page_program_with_asserts}"
   # Lists, which the command line would split.
   CMAKE_CACHE_ARGS "-DGETTONI_TEST_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"
     "-DGETTONI_TEST_PAGE_LAUNCHER:STRING=${page_launcher}"

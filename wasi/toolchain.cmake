@@ -18,7 +18,6 @@ gettoni_find_tool(CMAKE_CXX_COMPILER clang++ clang)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # WASI's libc++ has no exception runtime, and the program throws nothing.
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--strip-all)
 
 gettoni_find_tool(GETTONI_NODE node nodejs)
 set(CMAKE_CROSSCOMPILING_EMULATOR

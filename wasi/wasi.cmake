@@ -6,8 +6,15 @@
 # browser (web/web.cmake), and the zip that carries the page, the module
 # and the licence.
 
+set(asyncify_data_export -Wl,--export=gettoni_asyncify_data)
 target_sources(gettoni PRIVATE wasi/asyncify-data.cpp)
-target_link_options(gettoni PRIVATE -Wl,--export=gettoni_asyncify_data)
+target_link_options(gettoni PRIVATE ${asyncify_data_export} -Wl,--strip-all)
+# The same program with its functions' names, from which the page's module
+# is made: wasm-opt --asyncify takes the functions that wait by name. Its
+# link ends at -O0, or clang would run wasm-opt on it, which drops them.
+add_executable(gettoni-named EXCLUDE_FROM_ALL src/gettoni.cpp wasi/asyncify-data.cpp)
+target_link_libraries(gettoni-named PRIVATE gettoni_build_flags)
+target_link_options(gettoni-named PRIVATE ${asyncify_data_export} -O0)
 
 include(web/web.cmake)
 configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)

@@ -17,6 +17,7 @@ set(page "${web}/page")
 # What the build makes: the module made able to wait without JSPI, the page
 # and the site's folder.
 set(page_module gettoni-asyncify.wasm)
+set(page_module_with_asserts gettoni-asyncify-asserts.wasm)
 set(site_folder sito)
 # The notices of the C library that the module holds.
 find_file(GETTONI_WASI_LIBC_COPYRIGHT copyright PATHS /usr/share/doc/wasi-libc NO_DEFAULT_PATH)
@@ -28,12 +29,27 @@ add_custom_command(OUTPUT "${web_modules}/.package-lock.json"
   COMMAND "${GETTONI_NPM}" ci --ignore-scripts --no-audit --no-fund --prefix "${web_tree}"
   DEPENDS "${web}/package.json" "${web}/package-lock.json"
   VERBATIM)
-add_custom_command(OUTPUT ${page_module}
-  COMMAND "${GETTONI_WASM_OPT}" --asyncify
-    --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read -Oz
-    "$<TARGET_FILE:gettoni>" -o ${page_module}
-  DEPENDS gettoni
+# Only the functions that can be on the stack at a read are made able to
+# wait (read-stack.mjs), by name, and the names are dropped after. The same
+# module with asyncify's asserts traps at a read on a path left out; the
+# suite runs both.
+add_custom_command(OUTPUT read-stack.txt
+  COMMAND "${GETTONI_NODE}" --no-warnings "${web}/read-stack.mjs" "$<TARGET_FILE:gettoni-named>" read-stack.txt
+  DEPENDS gettoni-named "${web}/read-stack.mjs"
   VERBATIM)
+foreach(module IN ITEMS ${page_module} ${page_module_with_asserts})
+  set(asserts "")
+  if(module STREQUAL "${page_module_with_asserts}")
+    set(asserts --pass-arg=asyncify-asserts)
+  endif()
+  add_custom_command(OUTPUT ${module}
+    COMMAND "${GETTONI_WASM_OPT}" --asyncify
+      --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
+      "--pass-arg=asyncify-onlylist@@${PROJECT_BINARY_DIR}/read-stack.txt" ${asserts}
+      -Oz --strip-debug --strip-producers "$<TARGET_FILE:gettoni-named>" -o ${module}
+    DEPENDS gettoni-named read-stack.txt
+    VERBATIM)
+endforeach()
 add_custom_command(OUTPUT gettoni.html
   COMMAND "${GETTONI_NODE}" "${page}/build.mjs" "${web_modules}" ${page_module}
     "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" "${GETTONI_WASI_LIBC_COPYRIGHT}" gettoni.html
@@ -51,9 +67,10 @@ add_custom_command(OUTPUT ${site_outputs}
     ${site_folder}
   DEPENDS gettoni.html "${page}/site.mjs" "${page}/icons.mjs" "${page}/service-worker.js" "${page}/policy.mjs"
   VERBATIM)
-add_custom_target(page ALL DEPENDS gettoni.html ${site_outputs})
+add_custom_target(page ALL DEPENDS gettoni.html ${site_outputs} ${page_module_with_asserts})
 # The suite runs the module through the page's own layer too.
-set_target_properties(page PROPERTIES GETTONI_MODULE "${PROJECT_BINARY_DIR}/${page_module}")
+set_target_properties(page PROPERTIES GETTONI_MODULE "${PROJECT_BINARY_DIR}/${page_module}"
+  GETTONI_MODULE_WITH_ASSERTS "${PROJECT_BINARY_DIR}/${page_module_with_asserts}")
 if(BUILD_TESTING)
   add_test(NAME page.builds-from-any-folder COMMAND bash "${web}/check-build-anywhere.sh" "${GETTONI_NODE}"
     "${web_modules}" "${PROJECT_BINARY_DIR}/${page_module}" "${PROJECT_SOURCE_DIR}/src/gettoni.cpp"
