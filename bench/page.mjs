@@ -13,10 +13,16 @@
 // benchmark's runs in a page before its mark: the mark is read once the
 // page has loaded and its network has been quiet for half a second, which
 // the drivers see from outside, and a visit whose mark was not there yet
-// by then is counted, and left out. bench/page.sh builds the page and runs
-// this, with WebKit on a display:
+// by then is counted, and left out. The mark is a timer queued behind the
+// rest of the parse, so in Chromium the prompt's time is its first
+// contentful paint, the first frame painted with the prompt in it, held to
+// the target, with the mark beside it; one more visit of each page, traced,
+// keeps that frame as Chromium captured it, in FRAMES_DIR, to show that it
+// holds the prompt. bench/page.sh builds the page and runs this,
+// with WebKit on a display:
 //
 //   node page.mjs NODE_MODULES PAGE.html SITE_DIR TEXTS_JSON LOADS TIME_RATIO_TARGET RAW_BYTES_TARGET
+//     GZIPPED_BYTES_TARGET FRAMES_DIR
 
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -24,17 +30,17 @@ import { basename, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
 import { launchChromium, launchFirefox, launchWebKit, serve } from "../web/browsers.mjs";
-import { readTexts } from "../web/page-cases.mjs";
 
-const [modules, pagePath, sitePath, textsPath, loads, ratioTarget, rawTarget] = process.argv.slice(2);
-const targets = { ratio: Number(ratioTarget), raw: Number(rawTarget) };
+const [modules, pagePath, sitePath, textsPath, loads, ratioTarget, rawTarget, gzippedTarget, framesDir] =
+  process.argv.slice(2);
+const targets = { ratio: Number(ratioTarget), raw: Number(rawTarget), gzipped: Number(gzippedTarget) };
 
 // The blank page marks its prompt as gettoni.html does: once the frame
 // that shows it has been painted.
 const scratch = mkdtempSync(join(tmpdir(), "gettoni-bench-"));
 const blankPath = join(scratch, "blank.html");
 writeFileSync(blankPath, `<!doctype html><html lang="it"><meta charset="utf-8"><title>gettoni</title>
-<pre>${readTexts(textsPath).prompt}</pre>
+<pre>${JSON.parse(readFileSync(textsPath, "utf8")).prompt}</pre>
 <script>requestAnimationFrame(() => setTimeout(() => performance.mark("prompt")));</script>`);
 const pages = { page: pathToFileURL(pagePath).href, blank: pathToFileURL(blankPath).href };
 // The site is served under its own folder's name, as a school serves it.
@@ -45,6 +51,7 @@ const served = { page: `http://127.0.0.1:${server.port}/${siteFolder}/`, blank: 
 
 // The mark, in a page that has loaded; undefined where it is not there.
 const readMark = () => performance.getEntriesByName("prompt")[0]?.startTime;
+const readPaint = () => performance.getEntriesByName("first-contentful-paint")[0]?.startTime;
 let readEarly = 0;
 // The mark, read once without waiting, and counted where it was not there
 // yet; then waited for, to go on.
@@ -72,7 +79,8 @@ async function promptTimes(url, slowdown, visits = 1, keptByWorker = false) {
     const protocol = await context.newCDPSession(page);
     await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
     await page.goto(url, { waitUntil: "networkidle" });
-    times.push(await markOf((fn) => page.evaluate(fn)));
+    const mark = await markOf((fn) => page.evaluate(fn));
+    times.push({ mark, paint: mark === null ? null : await page.evaluate(readPaint) });
     if (keptByWorker) {
       const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
       if (visit > 0 && !controlled) throw new Error(`${url} was visited again before its service worker was in control`);
@@ -82,6 +90,31 @@ async function promptTimes(url, slowdown, visits = 1, keptByWorker = false) {
   }
   await context.close();
   return times;
+}
+
+// One more visit of `url` at `slowdown`, traced with the frames that
+// Chromium paints: the one nearest its first contentful paint, as a JPEG
+// at `path`, and how far from it that frame was taken (ms).
+async function keepFirstPaintFrame(url, slowdown, path) {
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    const protocol = await context.newCDPSession(page);
+    await protocol.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
+    await browser.startTracing(page, { screenshots: true,
+      categories: ["devtools.timeline", "loading", "disabled-by-default-devtools.screenshot"] });
+    await page.goto(url, { waitUntil: "networkidle" });
+    const events = JSON.parse(await browser.stopTracing()).traceEvents;
+    const paint = events.find((event) => event.name === "firstContentfulPaint");
+    const frames = events.filter((event) => event.name === "Screenshot");
+    if (!paint || frames.length === 0) throw new Error(`the trace of ${url} holds no first paint or no frame`);
+    const distance = (frame) => Math.abs(frame.ts - paint.ts);
+    const nearest = frames.reduce((best, frame) => (distance(frame) < distance(best) ? frame : best));
+    writeFileSync(path, Buffer.from(nearest.args.snapshot, "base64"));
+    return distance(nearest) / 1000;
+  } finally {
+    await context.close();
+  }
 }
 
 // Of the visits whose mark was read after it.
@@ -102,6 +135,11 @@ try {
         (times[`${name},${slowdown},next`] ??= []).push(next);
       }
     }
+  }
+  for (const name of ["page", "blank"]) {
+    const path = join(framesDir, `first-paint-${name}.jpg`);
+    const gap = await keepFirstPaintFrame(pages[name], 4, path);
+    console.log(`${name}, CPU 4x: the frame of its first contentful paint, taken ${gap.toFixed(1)} ms from it: ${path}`);
   }
 } finally {
   await browser.close();
@@ -178,13 +216,19 @@ const row = (what, page, blank, withTarget = true) => {
 };
 console.log(`${version}, medians of ${loads} interleaved loads`);
 console.log("measure                                   gettoni.html    blank page   ratio  target");
-for (const slowdown of [1, 4]) {
-  row(`time to the painted prompt, CPU ${slowdown}x`, median(times[`page,${slowdown}`]), median(times[`blank,${slowdown}`]));
-}
+// Chromium's rows: the prompt's time is its first contentful paint, held
+// to the target; the mark, late by the parse after it, stands beside it.
+const chromiumRow = (what, key) => {
+  for (const [by, which] of [["first paint", "paint"], ["mark", "mark"]]) {
+    const of = (name) => median(times[`${name},${key}`].map((time) => time?.[which] ?? null));
+    row(`${what}, ${by}`, of("page"), of("blank"), which === "paint");
+  }
+};
+for (const slowdown of [1, 4]) chromiumRow(`painted prompt, CPU ${slowdown}x`, slowdown);
 console.log("served over HTTP                           site's page    blank page   ratio  target");
 for (const slowdown of [1, 4]) {
-  for (const [visit, what] of [["first", "first visit"], ["next", "next visit, cached"]]) {
-    row(`${what}, CPU ${slowdown}x`, median(times[`page,${slowdown},${visit}`]), median(times[`blank,${slowdown},${visit}`]));
+  for (const [visit, what] of [["first", "first visit"], ["next", "next, cached"]]) {
+    chromiumRow(`${what}, CPU ${slowdown}x`, `${slowdown},${visit}`);
   }
 }
 for (const [name, other] of Object.entries(others)) {
@@ -197,4 +241,6 @@ console.log(`visits whose mark was not there once they had loaded, left out: ${r
 const html = readFileSync(pagePath);
 console.log(`weight, raw (bytes)`.padEnd(42) + `${String(html.length).padStart(12)}` + " ".repeat(22) +
   `  ${targets.raw} ${html.length <= targets.raw ? "ok" : "over"}`);
-console.log(`weight, gzipped (bytes)`.padEnd(42) + `${String(gzipSync(html, { level: 9 }).length).padStart(12)}`);
+const gzipped = gzipSync(html, { level: 9 }).length;
+console.log(`weight, gzipped (bytes)`.padEnd(42) + `${String(gzipped).padStart(12)}` + " ".repeat(22) +
+  `  ${targets.gzipped} ${gzipped <= targets.gzipped ? "ok" : "over"}`);

@@ -4,9 +4,11 @@
 #
 # Builds the page (preset wasi) and measures its start-up and weight in
 # Chromium, at two speeds, and in Firefox and WebKit, against a blank page,
-# from a file and served as a site, as page.mjs says; then its answer to a
-# paste of many lines in Chromium, Firefox and WebKit, as paste.mjs says,
-# against the native program (preset release) reading the same bytes:
+# from a file and served as a site, as page.mjs says, keeping the frames of
+# the first paint in build/wasi/bench; its answer on a slow network in
+# Chromium, as slow-network.mjs says; then its answer to a paste of many
+# lines in Chromium, Firefox and WebKit, as paste.mjs says, against the
+# native program (preset release) reading the same bytes:
 #
 #   bench/page.sh [LOADS]
 set -euo pipefail
@@ -19,8 +21,11 @@ cmake --build --preset release --target gettoni >/dev/null
 modules=$PWD/build/wasi/web/node_modules page=$PWD/build/wasi/gettoni.html
 texts=$PWD/build/wasi/suite/tests/texts.json
 # WebKit's MiniBrowser needs a display.
+frames=$PWD/build/wasi/bench
+mkdir -p "$frames"
 xvfb-run -a node bench/page.mjs "$modules" "$page" "$PWD/build/wasi/sito" "$texts" "${1:-25}" "$page_time_ratio_target" \
-    "$page_raw_bytes_target"
+    "$page_raw_bytes_target" "$page_gzipped_bytes_target" "$frames"
+node bench/slow-network.mjs "$modules" "$page" "$texts" "${1:-25}"
 
 line_counts=(100000 500000)
 work=$(mktemp -d)

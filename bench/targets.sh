@@ -20,6 +20,7 @@ cpu_ratio_target=0.75
 # The page, against a blank page.
 page_time_ratio_target=2
 page_raw_bytes_target=450000
+page_gzipped_bytes_target=80000
 
 # The page's answer to a paste of many lines (paste.mjs).
 paste_answer_ms_target=2000
