@@ -492,10 +492,12 @@ TEST(Documents, BenchmarkBaselineWritesTheProgramsTexts)
     }
 }
 
-// web/screenshot.png shows the page, so it is made again whenever what it
-// shows may change: it records the paths of the files that make it and the
-// SHA-256 of their bytes (web/remake-screenshot.mjs), which must be theirs
-// today.
+// web/screenshot.png shows the page after `17 0`, so it is made again
+// whenever what it shows may change: it records the paths of the page's
+// files that make it and the SHA-256 of their bytes, then of the program's
+// texts that it shows, each with a line end (web/remake-screenshot.mjs),
+// which must be theirs today. The rest of the program's source is not in
+// the picture.
 TEST(Documents, ScreenshotShowsTodaysPage)
 {
     const std::string shot = read_file(GETTONI_SOURCE_DIR "/web/screenshot.png");
@@ -513,13 +515,21 @@ TEST(Documents, ScreenshotShowsTodaysPage)
     const std::string text = shot.substr(at + key.size(), length - (key.size() - 4));
     ASSERT_TRUE(std::regex_match(text, recorded, std::regex("([0-9a-f]{64}) ([a-z/. ]+[a-z])")))
         << "web/screenshot.png does not name the files that make what it shows";
-    Process sha256sum(
-        {"sh", "-c", "cd '" GETTONI_SOURCE_DIR "' && cat " + recorded[2].str() + " | sha256sum"});
+    // The texts as the page shows them, each on a line of its own.
+    const auto shown = [](const std::string& line) {
+        const bool ends = line.size() >= line_end.size() &&
+                          line.compare(line.size() - line_end.size(), line_end.size(), line_end) == 0;
+        return line.substr(0, line.size() - (ends ? line_end.size() : 0));
+    };
+    Process sha256sum({"sh", "-c",
+                       "cd '" GETTONI_SOURCE_DIR "' && { cat " + recorded[2].str() +
+                           "; printf '%s\\n' \"$1\" \"$2\"; } | sha256sum",
+                       "sh", shown(prompt), shown(zero_boys)});
     const Result today = sha256sum.finish("");
     ASSERT_EQ(today.status, 0) << today.err;
     EXPECT_EQ(recorded[1].str(), today.out.substr(0, 64))
         << "web/screenshot.png shows an older page than " << recorded[2]
-        << " make: remake it as BUILDING.md says";
+        << " and the program's texts make: remake it as BUILDING.md says";
 }
 
 // Each route of the README that installs more than the quick start names

@@ -3,22 +3,24 @@
 
 // Makes web/screenshot.png, which BUILDING.md shows, from the one that the
 // page's check in Chromium leaves in the build tree, and writes into it
-// which page it shows: the SHA-256 of the files that make what it shows,
-// the page's markup, styles and scripts and the program's source with its
-// texts, and their paths, in a text chunk named gettoni-page, which the
-// documents' tests hold against those files. After cmake --workflow --preset wasi:
+// which page it shows: the SHA-256 of what makes what it shows, the page's
+// markup, styles and scripts, then the program's texts on its screen, a run
+// of `17 0`, each with a line end, and the files' paths, in a text chunk
+// named gettoni-page, which the documents' tests hold against those files
+// and the program's texts. After cmake --workflow --preset wasi:
 //
-//   node web/remake-screenshot.mjs build/wasi/screenshot-chromium-JSPI-1000.png
+//   node web/remake-screenshot.mjs build/wasi/screenshot-chromium-JSPI-1000.png build/wasi/suite/tests/texts.json
 
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 
-const [made] = process.argv.slice(2);
+const [made, textsPath] = process.argv.slice(2);
 const top = new URL("..", import.meta.url);
-const shown = ["web/page/index.html", "web/page/style.css", "web/page/main.js", "web/page/field.mjs",
-  "src/gettoni.cpp"];
+const shown = ["web/page/index.html", "web/page/style.css", "web/page/main.js", "web/page/field.mjs"];
+const texts = JSON.parse(readFileSync(textsPath, "utf8"));
 const hash = createHash("sha256");
 for (const path of shown) hash.update(readFileSync(new URL(path, top)));
+for (const name of ["prompt", "zero_boys"]) hash.update(`${texts[name]}\n`);
 
 // PNG's CRC-32, written out: node:zlib has crc32 only from node 20.15 on.
 const crc32 = (bytes) => {
