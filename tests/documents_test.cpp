@@ -517,8 +517,9 @@ TEST(Documents, ScreenshotShowsTodaysPage)
         << "web/screenshot.png does not name the files that make what it shows";
     // The texts as the page shows them, each on a line of its own.
     const auto shown = [](const std::string& line) {
-        const bool ends = line.size() >= line_end.size() &&
-                          line.compare(line.size() - line_end.size(), line_end.size(), line_end) == 0;
+        const bool ends =
+            line.size() >= line_end.size() &&
+            line.compare(line.size() - line_end.size(), line_end.size(), line_end) == 0;
         return line.substr(0, line.size() - (ends ? line_end.size() : 0));
     };
     Process sha256sum({"sh", "-c",
