@@ -15,40 +15,18 @@ endif()
 # toolchain's emulator, wine for Windows. It is built with this machine's
 # own compiler, from the same source in a build of its own, and its tests
 # join this build's: `ctest` here runs them. The toolchain says whether its
-# emulator needs a server started first. Windows writes CR and LF; there and
-# in WASI, a write to a pipe whose reader has gone fails, where POSIX raises
-# SIGPIPE.
-if(gettoni_target STREQUAL "windows")
-  set(line_end CRLF)
-else()
-  set(line_end LF)
-endif()
-if(gettoni_target MATCHES "^(windows|wasi)$")
-  set(pipe_signal OFF)
-else()
-  set(pipe_signal ON)
-endif()
-# For WASI, the rows that a page can show run through the page's own WASI
-# layer too, web/page/wasi.mjs (wasi/page-run.mjs), with the module that
-# the page holds: in the fallback that browsers without JSPI take, and with
-# JSPI where this node has it, as the page itself asks.
+# emulator needs a server started first. What differs by target is said in
+# the target's room, in a suite.cmake of its own where it has one: the line
+# end that the program writes, whether a write to a pipe whose reader has
+# gone raises SIGPIPE, as POSIX does, and the rows that run through the
+# page's own layer.
+set(line_end LF)
+set(pipe_signal ON)
 set(page_launcher "")
 set(page_modes "")
 set(page_program "")
 set(page_program_with_asserts "")
-if(gettoni_target STREQUAL "wasi")
-  set(page_launcher sh "${PROJECT_SOURCE_DIR}/wasi/run.sh" "${GETTONI_NODE}" "${PROJECT_SOURCE_DIR}/wasi/page-run.mjs")
-  set(page_modes fallback)
-  execute_process(COMMAND "${GETTONI_NODE}" -e
-      "import(require('url').pathToFileURL(process.argv[1])).then((m) => process.exit(m.hasJspi() ? 0 : 1))"
-      "${PROJECT_SOURCE_DIR}/web/page/wasi.mjs"
-    RESULT_VARIABLE jspi_probe_status OUTPUT_QUIET ERROR_QUIET)
-  if(jspi_probe_status EQUAL 0)
-    list(APPEND page_modes JSPI)
-  endif()
-  set(page_program "$<TARGET_PROPERTY:page,GETTONI_MODULE>")
-  set(page_program_with_asserts "$<TARGET_PROPERTY:page,GETTONI_MODULE_WITH_ASSERTS>")
-endif()
+include("${PROJECT_SOURCE_DIR}/${gettoni_target}/suite.cmake" OPTIONAL)
 include(ExternalProject)
 ExternalProject_Add(suite
   SOURCE_DIR "${PROJECT_SOURCE_DIR}"
