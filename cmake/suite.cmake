@@ -16,7 +16,7 @@ endif()
 # own compiler, from the same source in a build of its own, and its tests
 # join this build's: `ctest` here runs them. The toolchain says whether its
 # emulator needs a server started first. What differs by target is said in
-# the target's room, in a suite.cmake of its own where it has one: the line
+# the target's folder, in a suite.cmake of its own where it has one: the line
 # end that the program writes, whether a write to a pipe whose reader has
 # gone raises SIGPIPE, as POSIX does, and the rows that run through the
 # page's own layer.

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 #
 # The checks of the Debian package, included by CMakeLists.txt's table of
-# rooms when the build makes one and GETTONI_CHECK_PACKAGE is on.
+# includes when the build makes one and GETTONI_CHECK_PACKAGE is on.
 
 foreach(check IN ITEMS contents lintian hardening suite)
   gettoni_check(deb.${check}

@@ -66,7 +66,7 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
 endif()
 include(CPack)
 
-# The checks of the package: each target's room declares its own, with
+# The checks of the package: each target's folder declares its own, with
 # gettoni_check, when this is on. They carry the label "package" and run
 # after cpack, as the last step of the preset's workflow; BUILDING.md lists
 # them with the commands that run each. They need the suite.

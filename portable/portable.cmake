@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 #
 # The portable program's link, included by CMakeLists.txt's table of
-# rooms for the portable target, after Linux's install rules: a static PIE
+# includes for the portable target, after Linux's install rules: a static PIE
 # where the C library can link one, with its relative relocations packed,
 # and with lld the start-up layout of an order beside this file. The
 # checks of its archive are in checks.cmake.

@@ -3,7 +3,7 @@
 
 // Where the page keeps the stack while it waits for typing without JSPI.
 // wasm-opt --asyncify saves the program's locals here when it unwinds the
-// stack at a read, and takes them back when it rewinds it. The room is the
+// stack at a read, and takes them back when it rewinds it. The space is the
 // module's own, laid out when it is linked, so no allocation can take it;
 // an unwinding that would pass its end traps. The link exports the
 // address of gettoni_asyncify_data as a global, for the page: an exported

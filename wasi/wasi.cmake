@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The gettoni authors
 # SPDX-License-Identifier: MIT
 #
-# What the WASI build needs beyond the dialogue: the room where the page
+# What the WASI build needs beyond the dialogue: the space where the page
 # keeps the stack while it waits for typing, the page that runs it in a
 # browser (web/web.cmake), and the zip that carries the page, the module
 # and the licence.

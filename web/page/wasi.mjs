@@ -118,7 +118,7 @@ export async function run(module, { input, output, useJspi }) {
     if (useJspi) {
       await WebAssembly.promising(instance.exports._start)();
     } else {
-      // The module keeps the room for the saved stack itself
+      // The module keeps the space for the saved stack itself
       // (wasi/asyncify-data.cpp), where its allocator cannot reach.
       instance.exports._start();
       while (instance.exports.asyncify_get_state() === ASYNCIFY_UNWINDING) {
