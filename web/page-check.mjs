@@ -17,7 +17,8 @@ import { pathToFileURL } from "node:url";
 import { hostPolicies, servePage } from "./browsers.mjs";
 import { runIn } from "./engines.mjs";
 import { readTexts } from "./page-cases.mjs";
-import { checkAccessibility, modes, playCases } from "./player.mjs";
+import { checkAccessibility } from "./accessibility.mjs";
+import { modes, playCases } from "./player.mjs";
 import { policyFaults } from "./policy-check.mjs";
 
 const [engineName, modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
