@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// The page from a file, in one engine: its policy (policy-check.mjs),
+// The page from a file, in one engine: its policy (policy-faults.mjs),
 // what it shows before the module runs and its description, read from the
 // file, and the README's word to hosts; the cases of
 // page-cases.mjs in every mode of the engine, with their screenshots left
@@ -19,7 +19,7 @@ import { runIn } from "./engines.mjs";
 import { readTexts } from "./page-cases.mjs";
 import { checkAccessibility } from "./accessibility.mjs";
 import { modes, playCases } from "./player.mjs";
-import { policyFaults } from "./policy-check.mjs";
+import { policyFaults } from "./policy-faults.mjs";
 
 const [engineName, modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
 const address = pathToFileURL(pagePath).href;

@@ -26,7 +26,7 @@ import { serve } from "./browsers.mjs";
 import { runIn } from "./engines.mjs";
 import { cases, promptRow, readTexts } from "./page-cases.mjs";
 import { differences, fieldShown, play, readUntil, whenLoading } from "./player.mjs";
-import { policyFaults } from "./policy-check.mjs";
+import { policyFaults } from "./policy-faults.mjs";
 
 // The zip's folder, the site's folder in it, and what makes the site.
 const [engineName, modules, root, folder, textsPath] = process.argv.slice(2);
@@ -174,7 +174,7 @@ const pngSize = (bytes) =>
 // site's own folder, and not the whole host; its icons, which must be of
 // the sizes they claim, with a 192 and a 512 px one for any use and one
 // that a launcher may mask; the page's apple-touch-icon, of Apple's 180 px;
-// and the page's policy, as policy-check.mjs reads it. `named` are the
+// and the page's policy, as policy-faults.mjs reads it. `named` are the
 // addresses that the page's head names. Resolves
 // to what is wrong, and to the addresses of the manifest and of every icon.
 async function checkInstallable(address, named) {
