@@ -68,8 +68,9 @@ holds() {
 # faulty [--digests] NAME FILE TEXT REPLACEMENT...: a copy of the zip,
 # $scratch/NAME.zip, with the first of each TEXT in FILE, a path in the
 # zip's folder, replaced; with --digests, the page's policy then names its
-# scripts as they now are, as a build would. A script put before the
-# policy, first in the head, runs without.
+# scripts as they now are, and the site's worker the site's page, as a
+# build would. A script put before the policy, first in the head, runs
+# without.
 faulty() {
     local digests=false
     if [ "$1" = --digests ]; then
@@ -87,7 +88,12 @@ faulty() {
         shift 2
     done
     printf '%s\n' "$content" >"$file"
-    if $digests; then node "$web/page/policy.mjs" "$file"; fi
+    if $digests; then
+        node "$web/page/policy.mjs" "$file"
+        if [ "$file" = "$copy/$folder/$site/index.html" ]; then
+            sed -i "s|\"\./\": \"[0-9a-f]*\"|\"./\": \"$(sha256sum "$file" | cut -d' ' -f1)\"|" "$copy/$folder/$site/service-worker.js"
+        fi
+    fi
     (cd "$copy" && zip -qr "../$(basename "$copy").zip" "$folder")
 }
 page_check() { GETTONI_PAGE_CASES=$1 bash "$web/check-page.sh" "$engine" "$2" "$modules" "$texts" "$scratch/shots" "${@:3}"; }
@@ -192,6 +198,12 @@ holds "a field offered by a page whose scripts are refused fails its case" 1 \
 # watch exist to catch: a field with no label; the screen's text dimmed;
 # and a site page that logs, and asks for a file outside its folder, only
 # when its service worker serves it.
+# A kept page answered whatever its bytes.
+faulty unchecked-cache "$site/service-worker.js" 'if ((await digestOf(bytes)) === files[file]) return plain(answer, bytes);' \
+    'return plain(answer, bytes);'
+holds "a kept page that another page of the host replaced, answered as it is, fails the site" 1 \
+    "^FAILED: $engine, the site" '^  after another page of the host replaced the kept page' -- \
+    page_check "" "$scratch/unchecked-cache.zip" site
 faulty unlabelled gettoni.html '<label for="riga" class="nascosto">Riga per il programma</label>' ''
 holds "a field with no label fails the accessibility check" 1 \
     '^FAILED: label(-title-only)? \((critical|serious)\): ' -- \

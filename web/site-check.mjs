@@ -7,11 +7,14 @@
 // reload; the dialogue again, at the page's own address, at index.html and
 // with a query, with the server stopped (and, where the driver can, the
 // network gone), and on a network that takes connections and never
-// answers; the site made again from a changed page, served in the same
-// place, kept at the next visit, with the old one dropped and the caches
-// of other copies and other programs left, and shown from the visit after;
-// and, in Chromium, what the DevTools protocol says of the manifest and of
-// installing the site, and the page in the window of an installed app.
+// answers; the kept page replaced by another page of the host, and the
+// site's own page back; the site made again from a changed page, served in
+// the same place, kept at the next visit, with the old one dropped and the
+// caches of other copies and other programs left, and shown from the visit
+// after; in Chromium, what the DevTools protocol says of the manifest and
+// of installing the site, and the page in the window of an installed app;
+// the page sent in two parts; and a host that redirects the folder to its
+// index.html.
 // check-page.sh runs it on the zip, unpacked whole as a teacher would:
 //
 //   node site-check.mjs chromium|firefox|webkit NODE_MODULES ZIP_FOLDER SITE_FOLDER TEXTS_JSON
@@ -117,12 +120,13 @@ function siteServer() {
   });
 }
 
-// A server of `directory` on a free port of the loopback that sends the
-// site's page in two parts, as a slow network does: all up to the end of
-// the form, and the rest once release() is called. Resolves once it
-// listens, to its port, release() and a stop() that resolves once it has
-// ended.
-function twoPartServer(directory) {
+// A server of `directory` on a free port of the loopback, as some hosts
+// serve a site: with `redirect`, sending the folder's address on to its
+// index.html; with `twoParts`, sending the site's page in two parts, as a
+// slow network does, all up to the end of the form, and the rest once
+// release() is called. Resolves once it listens, to its port, release()
+// and a stop() that resolves once it has ended.
+function hostServer(directory, { redirect = false, twoParts = false }) {
   const types = { ".html": "text/html; charset=utf-8", ".webmanifest": "application/manifest+json",
     ".js": "text/javascript", ".png": "image/png" };
   let release;
@@ -130,7 +134,12 @@ function twoPartServer(directory) {
     release = resolve;
   });
   const server = createHttpServer(async (request, answer) => {
-    const path = new URL(request.url, "http://localhost").pathname.replace(/\/$/, "/index.html");
+    const asked = new URL(request.url, "http://localhost").pathname;
+    if (redirect && asked.endsWith("/")) {
+      answer.writeHead(302, { Location: `${asked}index.html` }).end();
+      return;
+    }
+    const path = asked.replace(/\/$/, "/index.html");
     let content;
     try {
       content = readFileSync(join(directory, decodeURIComponent(path)));
@@ -139,7 +148,7 @@ function twoPartServer(directory) {
       return;
     }
     answer.writeHead(200, { "Content-Type": types[path.slice(path.lastIndexOf("."))] ?? "application/octet-stream" });
-    if (path !== `/${folder}/index.html`) {
+    if (!twoParts || path !== `/${folder}/index.html`) {
       answer.end(content);
       return;
     }
@@ -289,6 +298,21 @@ async function checkSite(engine, texts) {
     await page.visit(address);
     await check(stage, page);
 
+    // Another page of the host, which shares the site's cache, puts a page
+    // of its own in place of the site's: the site's page comes back from
+    // the host, and is kept again.
+    await server.serving(root);
+    stage = "after another page of the host replaced the kept page";
+    await page.visit(address);
+    const replaced = "<!doctype html><title>altro</title><p>Un'altra pagina.</p>";
+    await page.evaluate(([name, html]) => caches.open(name).then((cache) =>
+      cache.put("./", new Response(html, { headers: { "Content-Type": "text/html" } }))), [first.caches[0], replaced]);
+    await page.reload();
+    await check(stage, page);
+    const keptAgain = await page.evaluate((name) => caches.open(name).then((cache) => cache.match("./"))
+      .then((kept) => kept?.text()), first.caches[0]);
+    if (!keptAgain?.includes("<title>gettoni</title>")) wrong.push(`${stage}: the site's page is not kept again`);
+
     await server.serving(next);
     stage = "the visit after a new version was served";
     await page.reload();
@@ -342,7 +366,7 @@ async function checkSite(engine, texts) {
       console.log(`  not in this engine: ${stage}`);
       continue;
     }
-    const halves = await twoPartServer(root);
+    const halves = await hostServer(root, { twoParts: true });
     const halfAddress = `http://127.0.0.1:${halves.port}/${folder}/`;
     let halfPage = null;
     try {
@@ -373,6 +397,30 @@ async function checkSite(engine, texts) {
       await halfPage?.close();
       await halves.stop();
     }
+  }
+  // A host that sends the folder's address on to index.html: once the
+  // worker is in control, both addresses still open the site. On an origin
+  // of its own, where no worker has kept the site yet.
+  stage = "on a host that redirects the folder to index.html";
+  const redirecting = await hostServer(root, { redirect: true });
+  const folderAddress = `http://127.0.0.1:${redirecting.port}/${folder}/`;
+  let kept = null;
+  try {
+    kept = await engine.open({ address: folderAddress });
+    await check(`${stage}, the first visit`, kept);
+    await until(kept, (state) => state.active === "activated", `${stage}, after the first visit`);
+    await kept.reload();
+    await until(kept, (state) => state.controlled, `${stage}, after a reload`);
+    for (const at of [folderAddress, `${folderAddress}index.html`]) {
+      await kept.visit(at);
+      await check(`${stage}, again at ${at.slice(folderAddress.length - folder.length - 2)}`, kept);
+    }
+  } catch (error) {
+    wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
+  } finally {
+    if (kept) wrong.push(...(await kept.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
+    await kept?.close();
+    await redirecting.stop();
   }
   console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${engine.name}, the site (${ran} dialogues)`);
   for (const line of wrong) console.log(`  ${line}`);

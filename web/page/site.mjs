@@ -76,10 +76,12 @@ const files = {
 const digest = createHash("sha256");
 for (const [name, content] of Object.entries(files)) digest.update(name).update("\0").update(content);
 const version = `${projectVersion}-${digest.digest("hex").slice(0, 16)}`;
-const cachedFiles = ["./", ...Object.keys(files).filter((name) => name !== "index.html")];
+// The worker keeps each file with its bytes' SHA-256, the page as "./".
+const kept = Object.entries(files).map(([name, content]) =>
+  `${JSON.stringify(name === "index.html" ? "./" : name)}: "${createHash("sha256").update(content).digest("hex")}"`);
 files["service-worker.js"] = readFileSync(join(here, "service-worker.js"), "utf8")
   .replace("/*VERSION*/", () => version)
-  .replace("/*FILES*/", () => cachedFiles.map((name) => JSON.stringify(name)).join(", "));
+  .replace("/*FILES*/", () => kept.join(", "));
 
 mkdirSync(site, { recursive: true });
 for (const [name, content] of Object.entries(files)) writeFileSync(join(site, name), content);
