@@ -8,7 +8,8 @@
 // with a query, with the server stopped (and, where the driver can, the
 // network gone), and on a network that takes connections and never
 // answers; the kept page replaced by another page of the host, and the
-// site's own page back; the site made again from a changed page, served in
+// site's own page back; a new worker on the host before its page, refused;
+// the site made again from a changed page, served in
 // the same place, kept at the next visit, with the old one dropped and the
 // caches of other copies and other programs left, and shown from the visit
 // after; in Chromium, what the DevTools protocol says of the manifest and
@@ -44,6 +45,23 @@ const workerState = async () => ({
   active: (await navigator.serviceWorker?.getRegistration())?.active?.state ?? null,
   caches: typeof caches === "undefined" ? null : (await caches.keys()).sort(),
 });
+
+// Run in the page: how the install of the host's newest worker ended,
+// asked for at once: "redundant" where it was refused, "activated" or
+// "installed" where it was kept, or "none" where the host has no new one.
+const updateTried = async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  await registration.update().catch(() => {});
+  const worker = registration.installing;
+  if (!worker) return registration.waiting ? "installed" : "none";
+  return new Promise((resolve) => {
+    const ended = () => {
+      if (["redundant", "installed", "activated"].includes(worker.state)) resolve(worker.state);
+    };
+    worker.addEventListener("statechange", ended);
+    ended();
+  });
+};
 
 // The sizes of an installed app's window: a phone's whole screen, which
 // has no address bar, and a tablet's or a Chromebook's.
@@ -312,6 +330,22 @@ async function checkSite(engine, texts) {
     const keptAgain = await page.evaluate((name) => caches.open(name).then((cache) => cache.match("./"))
       .then((kept) => kept?.text()), first.caches[0]);
     if (!keptAgain?.includes("<title>gettoni</title>")) wrong.push(`${stage}: the site's page is not kept again`);
+
+    // A deploy that arrives out of order: the new worker on the host before
+    // the new page. Its install finds the old page, and fails, and the
+    // version in use stays; then the whole new version arrives.
+    const mixed = join(root, "..", "mixed");
+    cpSync(root, mixed, { recursive: true });
+    cpSync(join(next, folder, "service-worker.js"), join(mixed, folder, "service-worker.js"));
+    await server.serving(mixed);
+    stage = "with the new worker on the host before the new page";
+    await page.reload();
+    const tried = await page.evaluate(updateTried);
+    if (tried !== "redundant") wrong.push(`${stage}: the new worker's install ended ${tried}, not refused`);
+    await page.reload();
+    await check(stage, page);
+    const still = await page.evaluate(() => caches.keys());
+    if (!still.includes(first.caches[0])) wrong.push(`${stage}: the version in use is no longer kept: ${JSON.stringify(still)}`);
 
     await server.serving(next);
     stage = "the visit after a new version was served";
