@@ -204,8 +204,10 @@ export async function servePage(path) {
 export const reportRefusals = `addEventListener("securitypolicyviolation", (event) =>
   console.error("refused by the policy: " + event.effectiveDirective + " " + event.blockedURI));`;
 
-// Whether a request leaves the page: a data: URL is part of it.
-export const leavesThePage = (requested, page) => !requested.startsWith(page) && !requested.startsWith("data:");
+// Whether a request leaves the page: a data: URL is part of it, and so is
+// a folder's address without its last "/", which a host sends on to it.
+export const leavesThePage = (requested, page) =>
+  !requested.startsWith(page) && requested !== page.replace(/\/$/, "") && !requested.startsWith("data:");
 
 // What playwright's and puppeteer's pages report alike: every console
 // message, page error and request that leaves the page, read by the

@@ -13,6 +13,8 @@ import { dragAcross, launchChromium, patienceSeconds, reportRefusals, viewport, 
 export const playsWhileLoading = ["file", "served"];
 export const emulates = ["touch", "media", "scriptsOff"];
 export const scriptsBefore = ["file", "served"];
+// Its HTTP cache keeps a host's permanent redirect, for use with no network.
+export const keepsRedirects = true;
 
 // An `installable` browser has a profile of its own, where a site can be
 // installed as an app, and opens every page in it.

@@ -3,7 +3,7 @@
 
 // The three engines by name, and how a task is run in one: the engine's
 // browser started, the task given { name, open, playsWhileLoading,
-// emulates, scriptsBefore }, the
+// emulates, scriptsBefore, keepsRedirects }, the
 // browser closed however the task ends or once the time limit has passed,
 // and the process ended with 0 where the task found no failure.
 
@@ -29,7 +29,7 @@ export async function runIn(name, modules, options, task) {
   try {
     browser = await adapter.start(modules, options);
     failures = await task({ name, open: browser.open, playsWhileLoading: adapter.playsWhileLoading,
-      emulates: adapter.emulates, scriptsBefore: adapter.scriptsBefore });
+      emulates: adapter.emulates, scriptsBefore: adapter.scriptsBefore, keepsRedirects: adapter.keepsRedirects });
   } finally {
     clearTimeout(timer);
     await close();

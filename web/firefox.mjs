@@ -9,6 +9,8 @@ import { dragAcross, launchFirefox, pasteThroughTheClipboard, patienceSeconds, r
 export const playsWhileLoading = ["file", "served"];
 export const emulates = [];
 export const scriptsBefore = ["file", "served"];
+// With no network, it asks the host again for a permanent redirect.
+export const keepsRedirects = false;
 
 export async function start(modules) {
   const browser = await launchFirefox(modules);

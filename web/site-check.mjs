@@ -4,18 +4,19 @@
 // The site folder of the zip, as a teacher unpacks it and a plain static
 // server serves it, in one engine: the dialogue served; the manifest, the
 // icons and the page's policy; the service worker in control after a
-// reload; the dialogue again, at the page's own address, at index.html and
-// with a query, with the server stopped (and, where the driver can, the
-// network gone), and on a network that takes connections and never
-// answers; the kept page replaced by another page of the host, and the
-// site's own page back; a new worker on the host before its page, refused;
-// the site made again from a changed page, served in
-// the same place, kept at the next visit, with the old one dropped and the
-// caches of other copies and other programs left, and shown from the visit
-// after; in Chromium, what the DevTools protocol says of the manifest and
-// of installing the site, and the page in the window of an installed app;
-// the page sent in two parts; and a host that redirects the folder to its
-// index.html.
+// reload; the dialogue at the folder's address without its last "/"; the
+// dialogue again, at the page's own address, at index.html, with a query
+// and, where the engine keeps the host's redirect, without the "/", with
+// the server stopped (and, where the driver can, the network gone), and on
+// a network that takes connections and never answers; the kept page
+// replaced by another page of the host, and the site's own page back; a new
+// worker on the host before its page, refused; the site made again from a
+// changed page, served in the same place, kept at the next visit, with the
+// old one dropped and the caches of other copies and other programs left,
+// and shown from the visit after; in Chromium, what the DevTools protocol
+// says of the manifest and of installing the site, and the page in the
+// window of an installed app; the page sent in two parts; and a host that
+// redirects the folder to its index.html.
 // check-page.sh runs it on the zip, unpacked whole as a teacher would:
 //
 //   node site-check.mjs chromium|firefox|webkit NODE_MODULES ZIP_FOLDER SITE_FOLDER TEXTS_JSON
@@ -290,6 +291,11 @@ async function checkSite(engine, texts) {
     await page.reload();
     await until(page, (state) => state.controlled, "after a reload");
     await check("after a reload", page);
+    // The folder's address without its last "/", which the host sends on to
+    // the folder, as a pupil may type it; the browser keeps that answer.
+    const bare = address.slice(0, -1);
+    await page.visit(bare);
+    await check("at the folder's address without its last /", page);
     // Caches of another copy of the site, in another folder of the host,
     // and of another program there.
     const others = [`gettoni http://127.0.0.1:${server.port}/${folder}/copia/ 0.9.0-0123456789abcdef`, "un altro programma"];
@@ -305,7 +311,10 @@ async function checkSite(engine, texts) {
       (addresses) => Promise.all(addresses.map(async (url) => ((await caches.match(url)) ? null : url))),
       installable.needed);
     for (const url of missing.filter(Boolean)) wrong.push(`${away}, ${url} is not kept`);
-    for (const [name, at] of [["index.html", `${address}index.html`], ["a query", `${address}?classe=3B`]]) {
+    const bareAway = "the folder's address without its last /";
+    if (!engine.keepsRedirects) console.log(`  not in this engine: ${away}, at ${bareAway}`);
+    for (const [name, at] of [["index.html", `${address}index.html`], ["a query", `${address}?classe=3B`],
+      ...(engine.keepsRedirects ? [[bareAway, bare]] : [])]) {
       stage = `${away}, at ${name}`;
       await page.visit(at);
       await check(stage, page);

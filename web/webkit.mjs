@@ -20,6 +20,7 @@ export const playsWhileLoading = ["served"];
 export const emulates = [];
 // A page from a server is loaded as it is (below).
 export const scriptsBefore = ["file"];
+export const keepsRedirects = true;
 
 const hook = `<script>
 window.__problems = [];
