@@ -23,8 +23,9 @@ builds=("$scratch/short" "$scratch/a-much-longer-directory-name" "$scratch/built
 for clone in "${builds[@]}"; do
     git clone -q . "$clone"
 done
-# Each build's packages, one a line: the path under build/, and its bytes'
-# sha256; the release build makes the source tarball too.
+# Each build's packages and their SHA256SUMS, one a line: the path under
+# build/, and its bytes' sha256; the release build makes the source
+# tarball too.
 build_packages() {
     cd "$1" && umask "$2" || exit 1
     for preset in "${@:3}"; do
@@ -36,7 +37,7 @@ build_packages() {
         cmake --build build/release --target dist >build.dist.log 2>&1 ||
             { cat build.dist.log >&2; exit 1; }
     fi
-    cd build && find . -maxdepth 2 -type f \( -name '*.deb' -o -name '*.tar.gz' -o -name '*.zip' \) \
+    cd build && find . -maxdepth 2 -type f \( -name '*.deb' -o -name '*.tar.gz' -o -name '*.zip' -o -name SHA256SUMS \) \
         -exec sha256sum {} + | sort -k2
 }
 build_packages "${builds[0]}" 022 "${presets[@]}" >"$scratch/sums.0"
