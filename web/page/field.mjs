@@ -14,7 +14,6 @@
 // keyboard, unless it ends a selection of the output, made to copy it.
 
 const form = document.getElementById("terminale");
-const screen = document.getElementById("schermo");
 const cursor = document.getElementById("cursore");
 const field = document.getElementById("riga");
 
