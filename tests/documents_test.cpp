@@ -524,7 +524,7 @@ TEST(Documents, ScreenshotShowsTodaysPage)
     };
     Process sha256sum({"sh", "-c",
                        "cd '" GETTONI_SOURCE_DIR "' && { cat " + recorded[2].str() +
-                           "; printf '%s\\n' \"$1\" \"$2\"; } | sha256sum",
+                           R"(; printf '%s\n' "$1" "$2"; } | sha256sum)",
                        "sh", shown(prompt), shown(zero_boys)});
     const Result today = sha256sum.finish("");
     ASSERT_EQ(today.status, 0) << today.err;
