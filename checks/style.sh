@@ -5,7 +5,8 @@
 # The style and licence checks of the whole tree, which the style target
 # runs: clang-format on every C and C++ file, clang-tidy on the program and
 # the suite with BUILD_DIR's compile commands, shellcheck on every shell
-# script, and reuse on every file.
+# script, ESLint on every JavaScript file, installed in BUILD_DIR from
+# checks/lint's lock file, and reuse on every file.
 #
 #   cmake --build --preset default --target style
 source "$(dirname "$0")/library.sh"
@@ -53,6 +54,25 @@ if command -v shellcheck >/dev/null; then
         "${scripts[@]}" || status=1
 else
     skipped shellcheck shellcheck
+fi
+# ESLint as the lock file pins it, installed afresh when the lock changes,
+# with no package's install scripts run.
+mapfile -t javascript < <(git ls-files '*.js' '*.mjs')
+if ! command -v node >/dev/null; then
+    skipped node nodejs
+elif ! command -v npm >/dev/null; then
+    skipped npm npm
+else
+    echo "== eslint"
+    ran=$((ran + 1))
+    lint=$build/lint
+    mkdir -p "$lint"
+    cp checks/lint/package.json checks/lint/package-lock.json checks/lint/eslint.config.mjs "$lint/"
+    if ! [ "$lint/node_modules/.package-lock.json" -nt checks/lint/package-lock.json ]; then
+        npm ci --ignore-scripts --no-audit --no-fund --prefix "$lint" >"$lint/npm.log" 2>&1 ||
+            { cat "$lint/npm.log"; status=1; }
+    fi
+    node "$lint/node_modules/eslint/bin/eslint.js" --config "$lint/eslint.config.mjs" "${javascript[@]}" || status=1
 fi
 if command -v reuse >/dev/null; then
     echo "== reuse"
