@@ -256,6 +256,15 @@ async function checkSite(engine, texts) {
     wrong.push(...differences(shown, expected).map((line) => `${label}: ${line}`));
     ran += 1;
   };
+  // An error ends the stage, named by its first line; a stage's page, once
+  // opened, reports its problems however the stage ended, and is closed
+  // with its server.
+  const failedAt = (error) => wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
+  const endStage = async (opened, host) => {
+    if (opened) wrong.push(...(await opened.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
+    await opened?.close();
+    await host.stop();
+  };
   const until = async (page, done, what) => {
     const state = await readUntil(page, done, workerState);
     if (!done(state)) wrong.push(`${what}: the service worker's state is ${JSON.stringify(state)}`);
@@ -392,11 +401,9 @@ async function checkSite(engine, texts) {
   } catch (error) {
     // A page that no longer loads ends the check there, with what it
     // reported up to then.
-    wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
+    failedAt(error);
   } finally {
-    if (page) wrong.push(...(await page.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
-    await page?.close();
-    await server.stop();
+    await endStage(page, server);
   }
   // The page sent in two parts, with a pause after the form, where the
   // pupil taps the field that is there and types, with Enter during the
@@ -434,11 +441,9 @@ async function checkSite(engine, texts) {
       if (at !== halfAddress) wrong.push(`${stage}: the page went from ${halfAddress} to ${at}`);
       ran += 1;
     } catch (error) {
-      wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
+      failedAt(error);
     } finally {
-      if (halfPage) wrong.push(...(await halfPage.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
-      await halfPage?.close();
-      await halves.stop();
+      await endStage(halfPage, halves);
     }
   }
   // A host that sends the folder's address on to index.html: once the
@@ -459,11 +464,9 @@ async function checkSite(engine, texts) {
       await check(`${stage}, again at ${at.slice(folderAddress.length - folder.length - 2)}`, kept);
     }
   } catch (error) {
-    wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
+    failedAt(error);
   } finally {
-    if (kept) wrong.push(...(await kept.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
-    await kept?.close();
-    await redirecting.stop();
+    await endStage(kept, redirecting);
   }
   console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${engine.name}, the site (${ran} dialogues)`);
   for (const line of wrong) console.log(`  ${line}`);
