@@ -167,6 +167,10 @@ minimal_debian() {
         [ -z "$security" ] || echo "deb $security $release-security main"
     } >"$1/etc/apt/sources.list"
     cp /etc/resolv.conf "$1/etc/"
+    # The new system is a folder, not a machine that has booted: a service
+    # that a package starts there, as nginx's does, would run on this one.
+    printf '#!/bin/sh\nexit 101\n' >"$1/usr/sbin/policy-rc.d"
+    chmod +x "$1/usr/sbin/policy-rc.d"
     if [ -d /usr/local/share/ca-certificates ]; then
         mkdir -p "$1/usr/local/share/ca-certificates"
         cp -R /usr/local/share/ca-certificates/. "$1/usr/local/share/ca-certificates/"

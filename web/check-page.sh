@@ -5,7 +5,8 @@
 # Runs the page's cases (page-check.mjs) in one browser engine against the
 # gettoni.html inside the zip, and leaves its screenshots in SCREENSHOT_DIR;
 # or, given "site", checks the site folder of the zip, unpacked whole as a
-# teacher would, served over HTTP (site-check.mjs):
+# teacher would, served over HTTP by a plain server and by Debian's nginx
+# (site-check.mjs):
 #
 #   web/check-page.sh chromium|firefox|webkit ZIP NODE_MODULES TEXTS_JSON SCREENSHOT_DIR [site]
 source "$(dirname "$0")/../checks/library.sh"
@@ -16,6 +17,9 @@ need unzip unzip
 need node nodejs
 if [ "$task" = site ]; then
     need python3 python3
+    # Debian keeps nginx in /usr/sbin, which a user's PATH leaves out.
+    export PATH=$PATH:/usr/sbin
+    need nginx nginx
     unzip -q "$zip" -d "$scratch"
     # The listing read whole: under pipefail, unzip killed by a pipe that
     # head had closed would fail the check at random. The site is the

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// The site folder of the zip, as a teacher unpacks it and a plain static
-// server serves it, in one engine: the dialogue served; the manifest, the
+// The site folder of the zip, as a teacher unpacks it, served by a plain
+// static server and by Debian's nginx as a school runs it, in one engine:
+// nginx's headers; the dialogue served; the manifest, the
 // icons and the page's policy; the service worker in control after a
 // reload; the dialogue at the folder's address without its last "/"; the
 // dialogue again, at the page's own address, at index.html, with a query
@@ -29,6 +30,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "./browsers.mjs";
 import { runIn } from "./engines.mjs";
+import { nginxHeaderFaults, startNginx, subFolder } from "./nginx.mjs";
 import { cases, promptRow, readTexts } from "./page-cases.mjs";
 import { differences, fieldShown, play, readUntil, whenLoading } from "./player.mjs";
 import { policyFaults } from "./policy-faults.mjs";
@@ -85,13 +87,13 @@ function makeSite(root, to, change = (page) => page) {
 
 // The site's address, on a port of the loopback that the check holds from
 // its start to its end, so that no other check's server can take it
-// between two stages: in front of `python3 -m http.server` serving a
-// folder (serve in browsers.mjs), to which it hands every connection;
-// or, once that server is stopped, dropping every connection at once, as
-// a host that is down; or taking every connection and never answering,
-// as a school's network can. Resolves once it listens, to its port,
-// serving(folder), down(), silent() and stop(), each of which resolves
-// once the change is made.
+// between two stages: in front of a server of a folder that `start`
+// starts, by default `python3 -m http.server` (serve in browsers.mjs), to
+// which it hands every connection; or, once that server is stopped,
+// dropping every connection at once, as a host that is down; or taking
+// every connection and never answering, as a school's network can.
+// Resolves once it listens, to its port, serving(folder, start), down(),
+// silent() and stop(), each of which resolves once the change is made.
 function siteServer() {
   const open = new Set();
   let mode = "down";
@@ -103,7 +105,7 @@ function siteServer() {
     if (mode === "down") {
       socket.destroy();
     } else if (mode === "serving") {
-      const upstream = connect(backend.port, "127.0.0.1");
+      const upstream = backend.path ? connect(backend.path) : connect(backend.port, "127.0.0.1");
       upstream.on("error", () => socket.destroy());
       socket.on("close", () => upstream.destroy());
       socket.pipe(upstream).pipe(socket);
@@ -120,9 +122,9 @@ function siteServer() {
     server.listen(0, "127.0.0.1", () =>
       resolve({
         port: server.address().port,
-        serving: async (directory) => {
+        serving: async (directory, start = serve) => {
           await down();
-          backend = await serve(directory);
+          backend = await start(directory);
           mode = "serving";
         },
         down,
@@ -258,10 +260,12 @@ async function checkSite(engine, texts) {
   };
   // An error ends the stage, named by its first line; a stage's page, once
   // opened, reports its problems however the stage ended, and is closed
-  // with its server.
+  // with its server, and the network that it took away is given back to
+  // the stages after it.
   const failedAt = (error) => wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
   const endStage = async (opened, host) => {
     if (opened) wrong.push(...(await opened.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
+    await opened?.offline?.(false).catch(() => {});
     await opened?.close();
     await host.stop();
   };
@@ -286,124 +290,139 @@ async function checkSite(engine, texts) {
   }
   makeSite(root, next, (page) => page.replace("<title>gettoni</title>", "<title>gettoni, nuova versione</title>"));
 
-  const server = await siteServer();
-  await server.serving(root);
-  const address = `http://127.0.0.1:${server.port}/${folder}/`;
-  let page = null;
-  try {
-    page = await engine.open({ address });
-    await check("first visit", page);
-    const installable = await checkInstallable(address, await page.evaluate(namedInHead));
-    wrong.push(...installable.wrong);
-    const first = await until(page, (state) => state.active === "activated" && state.caches?.length === 1,
-      "after the first visit");
-    await page.reload();
-    await until(page, (state) => state.controlled, "after a reload");
-    await check("after a reload", page);
-    // The folder's address without its last "/", which the host sends on to
-    // the folder, as a pupil may type it; the browser keeps that answer.
-    const bare = address.slice(0, -1);
-    await page.visit(bare);
-    await check("at the folder's address without its last /", page);
-    // Caches of another copy of the site, in another folder of the host,
-    // and of another program there.
-    const others = [`gettoni http://127.0.0.1:${server.port}/${folder}/copia/ 0.9.0-0123456789abcdef`, "un altro programma"];
-    await page.evaluate((names) => Promise.all(names.map((name) => caches.open(name))), others);
+  // A deploy that arrives out of order: the new worker on the host before
+  // the new page.
+  const mixed = join(root, "..", "mixed");
+  cpSync(root, mixed, { recursive: true });
+  cpSync(join(next, folder, "service-worker.js"), join(mixed, folder, "service-worker.js"));
 
-    await server.down();
-    if (page.offline) await page.offline(true);
-    const away = page.offline ? "with the network gone and the server stopped" : "with the server stopped";
-    stage = away;
-    await page.reload();
-    await check(away, page);
-    const missing = await page.evaluate(
-      (addresses) => Promise.all(addresses.map(async (url) => ((await caches.match(url)) ? null : url))),
-      installable.needed);
-    for (const url of missing.filter(Boolean)) wrong.push(`${away}, ${url} is not kept`);
-    const bareAway = "the folder's address without its last /";
-    if (!engine.keepsRedirects) console.log(`  not in this engine: ${away}, at ${bareAway}`);
-    for (const [name, at] of [["index.html", `${address}index.html`], ["a query", `${address}?classe=3B`],
-      ...(engine.keepsRedirects ? [[bareAway, bare]] : [])]) {
-      stage = `${away}, at ${name}`;
-      await page.visit(at);
-      await check(stage, page);
-    }
-    if (page.offline) await page.offline(false);
-    await server.silent();
-    stage = "on a network that takes connections and never answers";
-    await page.visit(address);
-    await check(stage, page);
+  // The site on a plain static server, and on Debian's nginx as a school
+  // runs it; what goes wrong on nginx says so.
+  const hosts = [
+    { serve },
+    { name: "on Debian's nginx", path: `${subFolder}/`, checkHeaders: nginxHeaderFaults,
+      serve: (directory) => startNginx(directory, join(root, "..", "nginx")) },
+  ];
+  for (const host of hosts) {
+    const before = wrong.length;
+    const server = await siteServer();
+    await server.serving(root, host.serve);
+    const address = `http://127.0.0.1:${server.port}/${host.path ?? ""}${folder}/`;
+    let page = null;
+    try {
+      if (host.checkHeaders) wrong.push(...(await host.checkHeaders(address)));
+      page = await engine.open({ address });
+      await check("first visit", page);
+      const installable = await checkInstallable(address, await page.evaluate(namedInHead));
+      wrong.push(...installable.wrong);
+      const first = await until(page, (state) => state.active === "activated" && state.caches?.length === 1,
+        "after the first visit");
+      await page.reload();
+      await until(page, (state) => state.controlled, "after a reload");
+      await check("after a reload", page);
+      // The folder's address without its last "/", which the host sends on to
+      // the folder, as a pupil may type it; the browser keeps that answer.
+      const bare = address.slice(0, -1);
+      await page.visit(bare);
+      await check("at the folder's address without its last /", page);
+      // Caches of another copy of the site, in another folder of the host,
+      // and of another program there.
+      const others = [`gettoni ${address}copia/ 0.9.0-0123456789abcdef`, "un altro programma"];
+      await page.evaluate((names) => Promise.all(names.map((name) => caches.open(name))), others);
 
-    // Another page of the host, which shares the site's cache, puts a page
-    // of its own in place of the site's: the site's page comes back from
-    // the host, and is kept again.
-    await server.serving(root);
-    stage = "after another page of the host replaced the kept page";
-    await page.visit(address);
-    const replaced = "<!doctype html><title>altro</title><p>Un'altra pagina.</p>";
-    await page.evaluate(([name, html]) => caches.open(name).then((cache) =>
-      cache.put("./", new Response(html, { headers: { "Content-Type": "text/html" } }))), [first.caches[0], replaced]);
-    await page.reload();
-    await check(stage, page);
-    const keptAgain = await page.evaluate((name) => caches.open(name).then((cache) => cache.match("./"))
-      .then((kept) => kept?.text()), first.caches[0]);
-    if (!keptAgain?.includes("<title>gettoni</title>")) wrong.push(`${stage}: the site's page is not kept again`);
-
-    // A deploy that arrives out of order: the new worker on the host before
-    // the new page. Its install finds the old page, and fails, and the
-    // version in use stays; then the whole new version arrives.
-    const mixed = join(root, "..", "mixed");
-    cpSync(root, mixed, { recursive: true });
-    cpSync(join(next, folder, "service-worker.js"), join(mixed, folder, "service-worker.js"));
-    await server.serving(mixed);
-    stage = "with the new worker on the host before the new page";
-    await page.reload();
-    const tried = await page.evaluate(updateTried);
-    if (tried !== "redundant") wrong.push(`${stage}: the new worker's install ended ${tried}, not refused`);
-    await page.reload();
-    await check(stage, page);
-    const still = await page.evaluate(() => caches.keys());
-    if (!still.includes(first.caches[0])) wrong.push(`${stage}: the version in use is no longer kept: ${JSON.stringify(still)}`);
-
-    await server.serving(next);
-    stage = "the visit after a new version was served";
-    await page.reload();
-    await until(page, (state) => state.active === "activated" &&
-      state.caches?.length === others.length + 1 && others.every((name) => state.caches.includes(name)) &&
-      !state.caches.includes(first.caches?.[0]), "at the visit after a new version was served");
-    const title = await page.evaluate(() => document.title);
-    if (title !== "gettoni") wrong.push(`the visit that found the new version shows "${title}"`);
-    await page.reload();
-    const newTitle = await page.evaluate(() => document.title);
-    if (newTitle !== "gettoni, nuova versione") wrong.push(`at the visit after that, the title is "${newTitle}", not the new version's`);
-    await check("the new version", page);
-
-    if (page.protocol) {
-      const { installabilityErrors } = await page.protocol("Page.getInstallabilityErrors");
-      if (installabilityErrors.length) wrong.push(`installability errors: ${JSON.stringify(installabilityErrors)}`);
-      const { errors, url } = await page.protocol("Page.getAppManifest");
-      if (errors.length) wrong.push(`manifest errors: ${JSON.stringify(errors)}`);
-      console.log(`  manifest ${url}: ${errors.length} errors; installability: ${installabilityErrors.length} errors`);
-      // Installed as the browser's own menu would; headless Chromium opens
-      // the app in a page, not a window of its own, so the page is seen at
-      // the sizes of one.
-      const { appId } = await page.protocol("Page.getAppId");
-      await page.protocol("PWA.install", { manifestId: appId });
-      console.log(`  installed as ${appId}`);
-      for (const [width, height] of appWindows) {
-        await page.resize(width, height);
-        await page.reload();
-        await check(`installed, in a window of ${width} by ${height} px`, page, { ...answered, width });
+      await server.down();
+      if (page.offline) await page.offline(true);
+      const away = page.offline ? "with the network gone and the server stopped" : "with the server stopped";
+      stage = away;
+      await page.reload();
+      await check(away, page);
+      const missing = await page.evaluate(
+        (addresses) => Promise.all(addresses.map(async (url) => ((await caches.match(url)) ? null : url))),
+        installable.needed);
+      for (const url of missing.filter(Boolean)) wrong.push(`${away}, ${url} is not kept`);
+      const bareAway = "the folder's address without its last /";
+      if (!engine.keepsRedirects) console.log(`  not in this engine: ${away}, at ${bareAway}`);
+      for (const [name, at] of [["index.html", `${address}index.html`], ["a query", `${address}?classe=3B`],
+        ...(engine.keepsRedirects ? [[bareAway, bare]] : [])]) {
+        stage = `${away}, at ${name}`;
+        await page.visit(at);
+        await check(stage, page);
       }
-    } else {
-      console.log(`  not in this engine: installability, the manifest, installing`);
+      if (page.offline) await page.offline(false);
+      await server.silent();
+      stage = "on a network that takes connections and never answers";
+      await page.visit(address);
+      await check(stage, page);
+
+      // Another page of the host, which shares the site's cache, puts a page
+      // of its own in place of the site's: the site's page comes back from
+      // the host, and is kept again.
+      await server.serving(root, host.serve);
+      stage = "after another page of the host replaced the kept page";
+      await page.visit(address);
+      const replaced = "<!doctype html><title>altro</title><p>Un'altra pagina.</p>";
+      await page.evaluate(([name, html]) => caches.open(name).then((cache) =>
+        cache.put("./", new Response(html, { headers: { "Content-Type": "text/html" } }))), [first.caches[0], replaced]);
+      await page.reload();
+      await check(stage, page);
+      const keptAgain = await page.evaluate((name) => caches.open(name).then((cache) => cache.match("./"))
+        .then((kept) => kept?.text()), first.caches[0]);
+      if (!keptAgain?.includes("<title>gettoni</title>")) wrong.push(`${stage}: the site's page is not kept again`);
+
+      // A deploy that arrives out of order: the new worker on the host before
+      // the new page. Its install finds the old page, and fails, and the
+      // version in use stays; then the whole new version arrives.
+      await server.serving(mixed, host.serve);
+      stage = "with the new worker on the host before the new page";
+      await page.reload();
+      const tried = await page.evaluate(updateTried);
+      if (tried !== "redundant") wrong.push(`${stage}: the new worker's install ended ${tried}, not refused`);
+      await page.reload();
+      await check(stage, page);
+      const still = await page.evaluate(() => caches.keys());
+      if (!still.includes(first.caches[0])) wrong.push(`${stage}: the version in use is no longer kept: ${JSON.stringify(still)}`);
+
+      await server.serving(next, host.serve);
+      stage = "the visit after a new version was served";
+      await page.reload();
+      await until(page, (state) => state.active === "activated" &&
+        state.caches?.length === others.length + 1 && others.every((name) => state.caches.includes(name)) &&
+        !state.caches.includes(first.caches?.[0]), "at the visit after a new version was served");
+      const title = await page.evaluate(() => document.title);
+      if (title !== "gettoni") wrong.push(`the visit that found the new version shows "${title}"`);
+      await page.reload();
+      const newTitle = await page.evaluate(() => document.title);
+      if (newTitle !== "gettoni, nuova versione") wrong.push(`at the visit after that, the title is "${newTitle}", not the new version's`);
+      await check("the new version", page);
+
+      if (page.protocol) {
+        const { installabilityErrors } = await page.protocol("Page.getInstallabilityErrors");
+        if (installabilityErrors.length) wrong.push(`installability errors: ${JSON.stringify(installabilityErrors)}`);
+        const { errors, url } = await page.protocol("Page.getAppManifest");
+        if (errors.length) wrong.push(`manifest errors: ${JSON.stringify(errors)}`);
+        console.log(`  manifest ${url}: ${errors.length} errors; installability: ${installabilityErrors.length} errors`);
+        // Installed as the browser's own menu would; headless Chromium opens
+        // the app in a page, not a window of its own, so the page is seen at
+        // the sizes of one.
+        const { appId } = await page.protocol("Page.getAppId");
+        await page.protocol("PWA.install", { manifestId: appId });
+        console.log(`  installed as ${appId}`);
+        for (const [width, height] of appWindows) {
+          await page.resize(width, height);
+          await page.reload();
+          await check(`installed, in a window of ${width} by ${height} px`, page, { ...answered, width });
+        }
+      } else {
+        console.log(`  not in this engine: installability, the manifest, installing`);
+      }
+    } catch (error) {
+      // A page that no longer loads ends the check there, with what it
+      // reported up to then.
+      failedAt(error);
+    } finally {
+      await endStage(page, server);
     }
-  } catch (error) {
-    // A page that no longer loads ends the check there, with what it
-    // reported up to then.
-    failedAt(error);
-  } finally {
-    await endStage(page, server);
+    if (host.name) wrong.splice(before, Infinity, ...wrong.slice(before).map((line) => `${host.name}, ${line}`));
   }
   // The page sent in two parts, with a pause after the form, where the
   // pupil taps the field that is there and types, with Enter during the
