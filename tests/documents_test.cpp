@@ -535,14 +535,15 @@ TEST(Documents, ScreenshotShowsTodaysPage)
 
 // Each route of the README that installs more than the quick start names
 // the lines of .ci/packages that BUILDING.md's table of presets gives its
-// preset, the quick start's own line aside.
+// preset, the quick start's own line aside; a clause may say, within the
+// sentence, what the preset makes.
 TEST(Documents, ReadmeRoutesInstallTheLinesBuildingNames)
 {
     const std::string readme =
         std::regex_replace(read_file(GETTONI_SOURCE_DIR "/README.md"), std::regex("\\s+"), " ");
     const std::string building = read_file(GETTONI_SOURCE_DIR "/BUILDING.md");
     const std::regex route(
-        R"(For `cmake --workflow --preset ([a-z0-9-]+)`, `bash \.ci/install ([a-z -]+)` installs)");
+        R"(For `cmake --workflow --preset ([a-z0-9-]+)`(?:, which (?:[^`.]|`[^`]*`)*)?, `bash \.ci/install ([a-z -]+)` installs)");
     std::vector<std::string> presets;
     for (auto match = std::sregex_iterator(readme.begin(), readme.end(), route);
          match != std::sregex_iterator(); ++match) {
