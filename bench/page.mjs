@@ -29,7 +29,8 @@ import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
-import { launchChromium, launchFirefox, launchWebKit, serve } from "../web/browsers.mjs";
+import { serve } from "../web/browsers.mjs";
+import { launch } from "../web/engines.mjs";
 
 const [modules, pagePath, sitePath, textsPath, loads, ratioTarget, rawTarget, gzippedTarget, framesDir] =
   process.argv.slice(2);
@@ -63,7 +64,7 @@ async function markOf(evaluate) {
   return null;
 }
 
-const browser = await launchChromium(modules);
+const browser = await launch("chromium", modules);
 const version = `Chromium ${browser.version()}`;
 
 // The prompt's time at each visit, in one new context, each visit in a
@@ -149,9 +150,9 @@ try {
 // resolves to the page's mark, and `ready()`, which waits for the service
 // worker of the page last visited to be in control. Each served pair is on
 // a server, and so an origin, of its own, where nothing is kept yet.
-const engines = {
+const visitors = {
   Firefox: async () => {
-    const firefox = await launchFirefox(modules);
+    const firefox = await launch("firefox", modules);
     let page = null;
     return {
       version: await firefox.version(),
@@ -166,7 +167,7 @@ const engines = {
     };
   },
   WebKit: async () => {
-    const { driver, quit } = await launchWebKit(modules);
+    const { driver, quit } = await launch("webkit", modules);
     return {
       version: (await driver.getCapabilities()).get("browserVersion"),
       // WebDriver is back once the page has loaded.
@@ -182,24 +183,24 @@ const engines = {
 };
 const others = {};
 try {
-  for (const [name, start] of Object.entries(engines)) {
-    const engine = await start();
-    const times = { version: engine.version };
+  for (const [name, start] of Object.entries(visitors)) {
+    const visitor = await start();
+    const times = { version: visitor.version };
     try {
       for (let load = 0; load < Number(loads); ++load) {
         const order = load % 2 ? ["blank", "page"] : ["page", "blank"];
         for (const which of order) {
-          (times[which] ??= []).push(await engine.visit(pages[which]));
+          (times[which] ??= []).push(await visitor.visit(pages[which]));
           const own = await serve(scratch);
           const address = `http://127.0.0.1:${own.port}/${which === "page" ? `${siteFolder}/` : "blank.html"}`;
-          (times[`${which},first`] ??= []).push(await engine.visit(address));
-          if (which === "page") await engine.ready();
-          (times[`${which},next`] ??= []).push(await engine.visit(address));
+          (times[`${which},first`] ??= []).push(await visitor.visit(address));
+          if (which === "page") await visitor.ready();
+          (times[`${which},next`] ??= []).push(await visitor.visit(address));
           await own.stop();
         }
       }
     } finally {
-      await engine.close();
+      await visitor.close();
     }
     others[name] = times;
   }

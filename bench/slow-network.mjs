@@ -17,7 +17,7 @@
 import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { gzipSync } from "node:zlib";
-import { launchChromium } from "../web/browsers.mjs";
+import { launch } from "../web/engines.mjs";
 
 const [modules, pagePath, textsPath, loads] = process.argv.slice(2);
 const texts = JSON.parse(readFileSync(textsPath, "utf8"));
@@ -35,7 +35,7 @@ const server = createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
 const address = (path) => `http://127.0.0.1:${server.address().port}${path}`;
 
-const browser = await launchChromium(modules);
+const browser = await launch("chromium", modules);
 async function answerTime(url) {
   const context = await browser.newContext();
   try {

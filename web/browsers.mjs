@@ -1,16 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The gettoni authors
 // SPDX-License-Identifier: MIT
 
-// The kit that the page's checks and benchmarks start browsers with: where
-// each browser is and how each is started, a static server of a folder, what
-// every engine's pages report alike, a paste through the clipboard, the
-// page checks' window and time limit, and the skip rule.
+// The kit that the engines' adapters and the page's checks share: a
+// program on PATH, a static server of a folder, what every engine's pages
+// report alike, a paste through the clipboard, the page checks' window and
+// time limit, and the skip rule.
 
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { createServer as createHttpServer } from "node:http";
-import { connect, createServer } from "node:net";
-import { join } from "node:path";
 
 // The window that a page is checked in, unless a case gives its own, the
 // longest that one check may run, and the longest that a check waits for
@@ -21,91 +19,12 @@ export const timeLimitSeconds = 900;
 export const patienceSeconds = 60;
 
 // A program on PATH, or "".
-function onPath(name) {
+export function onPath(name) {
   try {
     return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
   } catch {
     return "";
   }
-}
-
-// WebKitGTK's MiniBrowser, which Debian keeps in the library folder of the
-// host's architecture, of the newest API it has; or "".
-function miniBrowser() {
-  const candidates = readdirSync("/usr/lib", { withFileTypes: true })
-    .filter((entry) => entry.isDirectory())
-    .flatMap((entry) => ["4.1", "4.0"].map((api) => `/usr/lib/${entry.name}/webkit2gtk-${api}/MiniBrowser`));
-  return candidates.find((path) => existsSync(path)) ?? "";
-}
-
-// Chromium from PATH, headless, with what it would do on its own besides
-// the page turned off, for the checks and the benchmarks alike; given a
-// folder for its profile, one context with that profile, which, unlike a
-// new context's, is not incognito, and can install a site as an app.
-// `headless: false` shows it on DISPLAY, and `args` are added to its own.
-export async function launchChromium(modules, profile, { headless = true, args = [] } = {}) {
-  const executablePath = onPath("chromium");
-  if (!executablePath) skip("Chromium (Debian package chromium)");
-  const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
-  const options = {
-    executablePath,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", ...args],
-    headless,
-  };
-  return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
-}
-
-// Firefox ESR from PATH, headless unless `headless` is false, driven by
-// puppeteer-core over WebDriver BiDi, no browser downloaded.
-export async function launchFirefox(modules, { headless = true } = {}) {
-  const executablePath = onPath("firefox-esr");
-  if (!executablePath) skip("Firefox ESR (Debian package firefox-esr)");
-  const puppeteer = (await import(join(modules, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))).default;
-  return puppeteer.launch({ browser: "firefox", executablePath, headless });
-}
-
-// WebKitGTK's MiniBrowser, driven by selenium-webdriver through Debian's
-// WebKitWebDriver, on a free port of the loopback, on the display that
-// DISPLAY names: MiniBrowser has no headless mode. Back from a load once it
-// has ended: a script run while the page still loads can hang
-// WebKitWebDriver. Resolves to the session, selenium's Key and By, and
-// quit(), which ends the session and the driver; the driver ends with the
-// process too, on any path. Without a display the session request hangs
-// rather than failing, so a caller sets its limit() first.
-export async function launchWebKit(modules) {
-  const driverPath = onPath("WebKitWebDriver");
-  const browserPath = miniBrowser();
-  if (!driverPath || !browserPath) skip("WebKitWebDriver or MiniBrowser (Debian package webkit2gtk-driver)");
-  if (!process.env.DISPLAY) skip("a display (an Xvfb, Debian package xvfb)");
-  const selenium = await import(join(modules, "selenium-webdriver", "index.js"));
-  const { Builder, By, Key } = selenium.default ?? selenium;
-  const port = await new Promise((resolve) => {
-    const server = createServer().listen(0, "127.0.0.1", () => {
-      const { port: free } = server.address();
-      server.close(() => resolve(free));
-    });
-  });
-  const service = spawn(driverPath, [`--port=${port}`, "--host=127.0.0.1"], { stdio: "ignore" });
-  const stopWithProcess = () => service.kill();
-  process.on("exit", stopWithProcess);
-  const listening = () =>
-    new Promise((resolve) => {
-      const socket = connect(port, "127.0.0.1", () => socket.end(() => resolve(true)));
-      socket.on("error", () => resolve(false));
-    });
-  while (!(await listening())) await new Promise((resolve) => setTimeout(resolve, 50));
-  const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-    browserName: "MiniBrowser",
-    "webkitgtk:browserOptions": { binary: browserPath, args: ["--automation"] },
-    pageLoadStrategy: "normal",
-  }).build();
-  const quit = async () => {
-    await driver.quit().catch(() => {});
-    service.kill();
-    process.off("exit", stopWithProcess);
-  };
-  return { driver, By, Key, quit };
 }
 
 // `python3 -m http.server` on the loopback, serving `directory`, on `port` or

@@ -24,12 +24,20 @@ folder=${entries%%/*}
 site=$(sed -n 's|^[^/]*/\([^/]*\)/index\.html$|\1|p' <<<"$entries")
 mkdir "$scratch/shots"
 
-# The cases that need what only some engines' drivers have, and the
-# engines whose driver lacks it: an input method, and keys typed while the
-# page loads.
-declare -A absent=([chromium]="" [firefox]="text through an input method"
-    [webkit]="text through an input method|typing from the first paint")
-capable="text through an input method|typing from the first paint"
+# The cases that need what only some engines declare, an input method and
+# keys typed while a page from a file loads, and those of them that this
+# engine does not declare, as engines.mjs lists them: a case that it
+# declares must be played, and pass.
+can() {
+    local listed
+    listed=$(node "$web/engines.mjs" list --can "$1") && grep -qx "$engine" <<<"$listed"
+}
+declare -A needs=(["text through an input method"]=composes ["typing from the first paint"]=plays-while-loading-file)
+capable=$(IFS='|' && echo "${!needs[*]}")
+absent=
+for case in "${!needs[@]}"; do
+    can "${needs[$case]}" || absent+=${absent:+|}$case
+done
 
 wrong=0 skipped=
 # holds WHAT STATUS PATTERN... -- COMMAND...: runs COMMAND, and unless it
@@ -214,9 +222,9 @@ addEventListener("DOMContentLoaded", () => { document.getElementById("terminale"
 holds "the screen's text dimmed below a contrast of 4.5 fails its case" 1 \
     "^FAILED: $engine, [^,]+, 17 5$" "^  the screen's text has a contrast of [0-9.]+, under 4\.5$" -- \
     page_check '^17 5$' "$scratch/dim.zip"
-# WebKit's driver hears nothing that a page from a server logs: its hook
-# runs only in a page from a file.
-if [ "$engine" != webkit ]; then
+# An engine that runs no script before a served page's own hears nothing
+# that the page logs.
+if can scripts-before-served; then
     faulty --digests served-by-worker "$site/index.html" "<head>" '<head><script>
 if (navigator.serviceWorker?.controller) {
   console.info("servita dal service worker");
@@ -233,7 +241,7 @@ fi
 # answer more than once, and on one whose announcements are not live, which
 # says none of it: faults that Orca 43 and Orca 48 both hear, though not
 # always in the same rule.
-if [ "$engine" != webkit ] && { [ "${CI:-}" = true ] || [ -x /usr/bin/orca ]; }; then
+if can screen-reader && { [ "${CI:-}" = true ] || [ -x /usr/bin/orca ]; }; then
     listen() { bash "$web/check-screen-reader.sh" "$engine" "$1" "$modules" "$texts" "$scratch"; }
     # A copy that must stay silent needs no patience to fail.
     listen_briefly() { GETTONI_SCREEN_READER_PATIENCE=10 listen "$1"; }
@@ -243,14 +251,14 @@ if [ "$engine" != webkit ] && { [ "${CI:-}" = true ] || [ -x /usr/bin/orca ]; };
     faulty quiet gettoni.html '<div id="annunci" class="nascosto" role="log">' '<div id="annunci" class="nascosto">'
     holds "announcements that are not live fail the screen reader check" 1 \
         "^FAILED: $engine, an answer: \"$share\" is said once$" -- listen_briefly "$scratch/quiet.zip"
-elif [ "$engine" != webkit ]; then
+elif can screen-reader; then
     echo "skipped: the screen reader check's own faults, as Orca is missing (Debian package orca)"
 fi
 
 # The zip as it is: a case that the engine can play is played.
 patterns=()
 for case in "17 5" "text through an input method" "typing from the first paint"; do
-    if [ -n "${absent[$engine]}" ] && grep -Eqx "${absent[$engine]}" <<<"$case"; then
+    if [ -n "$absent" ] && grep -Eqx "$absent" <<<"$case"; then
         patterns+=("^not in this engine: $engine, [^,]+, $case$")
     else
         patterns+=("^ok: $engine, [^,]+, $case$")

@@ -33,8 +33,6 @@ else
     unzip -q -j "$zip" '*/gettoni.html' -d "$scratch"
     check=(node "$web/page-check.mjs" "$engine" "$modules" "$scratch/gettoni.html" "$texts" "$screenshots")
 fi
-if [ "$engine" = webkit ]; then
-    # MiniBrowser has no headless mode.
-    own_display
-fi
+headless=$(node "$web/engines.mjs" list --can headless)
+grep -qx "$engine" <<<"$headless" || own_display
 "${check[@]}"

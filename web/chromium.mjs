@@ -8,19 +8,37 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { dragAcross, launchChromium, patienceSeconds, reportRefusals, viewport, watch } from "./browsers.mjs";
+import { dragAcross, onPath, patienceSeconds, reportRefusals, skip, viewport, watch } from "./browsers.mjs";
 
-export const playsWhileLoading = ["file", "served"];
-export const emulates = ["touch", "media", "scriptsOff"];
-export const scriptsBefore = ["file", "served"];
 // Its HTTP cache keeps a host's permanent redirect, for use with no network.
-export const keepsRedirects = true;
+export const capabilities = ["headless", "plays-while-loading-file", "plays-while-loading-served", "scripts-before-file",
+  "scripts-before-served", "emulates-touch", "emulates-media", "emulates-scripts-off", "keeps-redirects", "composes",
+  "clipboard", "goes-offline", "installs", "screen-reader"];
+
+// Chromium from PATH, with what it would do on its own besides the page
+// turned off, for the checks and the benchmarks alike; given a folder for
+// its `profile`, one context with that profile, which, unlike a new
+// context's, is not incognito, and can install a site as an app. Shown on
+// DISPLAY unless `headless`, and with `accessibility`, its tree given to
+// AT-SPI from the start, as a screen reader needs.
+export async function launch(modules, { profile = "", headless = true, accessibility = false } = {}) {
+  const executablePath = onPath("chromium");
+  if (!executablePath) skip("Chromium (Debian package chromium)");
+  const { chromium } = await import(join(modules, "playwright-core", "index.mjs"));
+  const options = {
+    executablePath,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync", ...(accessibility ? ["--force-renderer-accessibility"] : [])],
+    headless,
+  };
+  return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
+}
 
 // An `installable` browser has a profile of its own, where a site can be
 // installed as an app, and opens every page in it.
 export async function start(modules, { installable = false } = {}) {
   const profile = installable ? mkdtempSync(join(tmpdir(), "gettoni-chromium-")) : "";
-  const browser = await launchChromium(modules, profile);
+  const browser = await launch(modules, { profile });
   const close = async () => {
     await browser.close();
     if (profile) rmSync(profile, { recursive: true, force: true });

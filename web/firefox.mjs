@@ -4,16 +4,26 @@
 // Opens the page in Firefox ESR, headless, driven by puppeteer-core over
 // WebDriver BiDi with Debian's firefox-esr, no browser downloaded.
 
-import { dragAcross, launchFirefox, pasteThroughTheClipboard, patienceSeconds, reportRefusals, viewport, watch } from "./browsers.mjs";
+import { join } from "node:path";
+import { dragAcross, onPath, pasteThroughTheClipboard, patienceSeconds, reportRefusals, skip, viewport, watch } from "./browsers.mjs";
 
-export const playsWhileLoading = ["file", "served"];
-export const emulates = [];
-export const scriptsBefore = ["file", "served"];
-// With no network, it asks the host again for a permanent redirect.
-export const keepsRedirects = false;
+// With no network, it asks the host again for a permanent redirect, so
+// it does not keep one.
+export const capabilities = ["headless", "plays-while-loading-file", "plays-while-loading-served", "scripts-before-file",
+  "scripts-before-served", "screen-reader"];
+
+// Firefox ESR from PATH, shown on DISPLAY unless `headless`, driven by
+// puppeteer-core over WebDriver BiDi, no browser downloaded. Its tree
+// reaches AT-SPI whenever a screen reader asks.
+export async function launch(modules, { headless = true } = {}) {
+  const executablePath = onPath("firefox-esr");
+  if (!executablePath) skip("Firefox ESR (Debian package firefox-esr)");
+  const puppeteer = (await import(join(modules, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))).default;
+  return puppeteer.launch({ browser: "firefox", executablePath, headless });
+}
 
 export async function start(modules) {
-  const browser = await launchFirefox(modules);
+  const browser = await launch(modules);
 
   async function open({ address, width = viewport.width, height = viewport.height, script = "", whileLoading }) {
     const page = await browser.newPage();

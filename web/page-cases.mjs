@@ -50,8 +50,8 @@ const screens = [
 // that names a folder that it is `served` from is loaded from a server,
 // with the page's bytes as that folder sends them (servePage in
 // browsers.mjs); one that `emulates` "touch", "media" (with `media` for
-// playwright's emulateMedia) or "scriptsOff" plays only in an engine that
-// can.
+// playwright's emulateMedia) or "scripts-off", or `needs` a capability,
+// plays only in an engine that declares it (engines.mjs).
 export function cases(texts) {
   const prompt = promptRow(texts);
   // Until the module has been compiled, the run has no status.
@@ -94,7 +94,7 @@ export function cases(texts) {
         { release: "page" }, { expect: { rows: [`${prompt} 17 5`], status: arriving, field: "" } }, { release: "page" }],
       steps: [], ...ok("17 5") },
     { name: "text with no key events", steps: [{ insert: "17 5" }, "Enter"], ...ok("17 5") },
-    { name: "text through an input method", needs: "compose", steps: [{ compose: "17 5" }, "Enter"], ...ok("17 5") },
+    { name: "text through an input method", needs: "composes", steps: [{ compose: "17 5" }, "Enter"], ...ok("17 5") },
     { name: "several lines pasted at once", steps: [{ paste: "17\n5\n" }], screen: [`${prompt} 17`, "5", ...answer], status: normally },
     ...[["CR", "\r"], ["CRLF", "\r\n"]].map(([name, end]) => ({ name: `lines pasted with ${name} line ends`,
       steps: [{ paste: `17${end}5${end}` }], screen: [`${prompt} 17`, "5", ...answer], blankRows: 0, status: normally })),
@@ -248,7 +248,7 @@ export function cases(texts) {
     // A page that cannot run says so, and offers no field or button that
     // would do nothing.
     ...[["a host's policy that refuses the page's scripts and styles", { served: "rifiuta" }],
-      ["the page with its scripts off", { emulates: ["scriptsOff"] }]].map(([name, how]) => ({
+      ["the page with its scripts off", { emulates: ["scripts-off"] }]].map(([name, how]) => ({
       name, ...how, start: null, steps: [{ click: "riga" }, "17 5", "Enter"], screen: [prompt], status: "",
       end: { placeholder: "", buttons: "fine ferma", working: "", noScripts: true, waiting: undefined,
         ...(how.served ? { codeAtTextSize: undefined } : {}) } })),

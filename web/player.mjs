@@ -263,24 +263,12 @@ export function differences(shown, expected) {
     });
 }
 
-// Plays every case in every mode in `engine`, { name, open,
-// playsWhileLoading, emulates, scriptsBefore }, on the page at `address`,
-// or, for a case that names a folder of `served` (servePage in
-// browsers.mjs), there. `open({ address, width, height, script,
-// whileLoading, slowdown, touch, scripts })` loads a page, with `script`
-// run in it before its own, on a touch screen where `touch` holds, with
-// its scripts off where `scripts` is false, plays `whileLoading(page)` as
-// soon as it has begun to load where `playsWhileLoading` holds "file" (or,
-// for a page from a server, "served"), and resolves to a page with
-// evaluate(fn, arg), type(text), press(key), insertText(text),
-// paste(text), click(id), drag(id), resize(width, height),
-// screenshot(path, whole), problems() and close(); and, where the engine
-// can, compose(text), tap(id), emulateMedia(media) and copied(), the
-// clipboard's text. `emulates` lists what of "touch", "media" and
-// "scriptsOff" the engine can, and `scriptsBefore` whether it runs a
-// script before the page's own in a page from a "file", or one "served" as
-// well. Prints a line a case and a summary, and resolves to the number of
-// failures.
+// Plays every case in every mode in `engine`, as runIn in engines.mjs
+// gives it, with the page handles that engines.mjs describes, on the page
+// at `address`, or, for a case that names a folder of `served` (servePage
+// in browsers.mjs), there. A case that needs what the engine does not
+// declare is named "not in this engine". Prints a line a case and a
+// summary, and resolves to the number of failures.
 export async function playCases(engine, modes, texts, { address, served, screenshotPath }) {
   // GETTONI_PAGE_CASES, a regular expression, plays only the cases whose
   // names it matches.
@@ -297,9 +285,9 @@ export async function playCases(engine, modes, texts, { address, served, screens
       // before the page's own, as are a case's `before`.
       const script = [mode === "fallback" ? asInTheFallback : "", c.before ? before[c.before] : ""].join("\n");
       const needsScript = (mode === "fallback" && modes.includes("JSPI")) || c.before !== undefined;
-      if ((c.whileLoading && !engine.playsWhileLoading.includes(loads)) ||
-        (needsScript && !engine.scriptsBefore.includes(loads)) ||
-        !(c.emulates ?? []).every((feature) => engine.emulates.includes(feature))) {
+      if ((c.whileLoading && !engine.can(`plays-while-loading-${loads}`)) ||
+        (needsScript && !engine.can(`scripts-before-${loads}`)) || (c.needs && !engine.can(c.needs)) ||
+        !(c.emulates ?? []).every((feature) => engine.can(`emulates-${feature}`))) {
         console.log(`not in this engine: ${label}`);
         absent += 1;
         continue;
@@ -311,7 +299,7 @@ export async function playCases(engine, modes, texts, { address, served, screens
       // while it loaded, and the cases after it are still played.
       const page = await engine.open({
         address: caseAddress, width, height, slowdown: c.slowdown, touch: c.emulates?.includes("touch"),
-        scripts: !c.emulates?.includes("scriptsOff"),
+        scripts: !c.emulates?.includes("scripts-off"),
         script,
         whileLoading: c.whileLoading && (async (loading) => {
           await whenLoading(loading, fieldShown).catch((error) => wrong.push(`while loading, ${error.message}`));
@@ -331,12 +319,6 @@ export async function playCases(engine, modes, texts, { address, served, screens
         console.log(`FAILED: ${label}`);
         for (const line of wrong) console.log(`  ${line}`);
         failures += 1;
-        continue;
-      }
-      if (c.needs && !page[c.needs]) {
-        console.log(`not in this engine: ${label}`);
-        absent += 1;
-        await page.close();
         continue;
       }
       if (c.media) await page.emulateMedia(c.media);
@@ -373,7 +355,7 @@ export async function playCases(engine, modes, texts, { address, served, screens
       wrong.push(...differences(shown, expected));
       if (shown.contrast !== null && shown.contrast < 4.5) wrong.push(`the screen's text has a contrast of ${shown.contrast}, under 4.5`);
       // Where the driver can read the clipboard.
-      if (c.copies && page.copied && (await page.copied()) !== c.copies) wrong.push(`Ctrl+C copied "${await page.copied()}"`);
+      if (c.copies && engine.can("clipboard") && (await page.copied()) !== c.copies) wrong.push(`Ctrl+C copied "${await page.copied()}"`);
       // The whole page, or what a screen of the case's height shows.
       if (c.screenshot && screenshotPath) await page.screenshot(screenshotPath(mode, c.screenshot), c.height === undefined);
 

@@ -16,11 +16,16 @@
 import { execFileSync } from "node:child_process";
 import { closeSync, openSync, readSync, watch } from "node:fs";
 import { pathToFileURL } from "node:url";
-import { launchChromium, launchFirefox, limit, timeLimitSeconds } from "./browsers.mjs";
+import { limit, timeLimitSeconds } from "./browsers.mjs";
+import { capabilitiesOf, launch } from "./engines.mjs";
 import { promptRow, readTexts } from "./page-cases.mjs";
 import { readPage, readUntil } from "./player.mjs";
 
-const [engine, modules, pagePath, textsPath, logPath] = process.argv.slice(2);
+const [engineName, modules, pagePath, textsPath, logPath] = process.argv.slice(2);
+if (!capabilitiesOf(engineName).includes("screen-reader")) {
+  console.error(`FAILED: Orca hears no page in ${engineName}`);
+  process.exit(2);
+}
 const texts = readTexts(textsPath);
 const url = pathToFileURL(pagePath).href;
 
@@ -113,19 +118,16 @@ const before = (utterances, first, then) => {
 const failures = [];
 const hold = (name, rules) => {
   for (const [rule, ok] of rules) {
-    console.log(`${ok ? "ok" : "FAILED"}: ${engine}, ${name}: ${rule}`);
+    console.log(`${ok ? "ok" : "FAILED"}: ${engineName}, ${name}: ${rule}`);
     if (!ok) failures.push(rule);
   }
 };
 
-browser =
-  engine === "firefox"
-    ? await launchFirefox(modules, { headless: false })
-    : await launchChromium(modules, "", { headless: false, args: ["--force-renderer-accessibility"] });
+browser = await launch(engineName, modules, { headless: false, accessibility: true });
 const page = await browser.newPage();
 // The browser's window has the keyboard before the page is there, as it
 // has for a pupil who opens the page.
-const window = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--class", engine], { encoding: "utf8" })
+const window = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--class", engineName], { encoding: "utf8" })
   .trim().split("\n").at(-1);
 xdotool("windowfocus", "--sync", window);
 await page.goto(url);
@@ -186,5 +188,5 @@ if (shown.rows[0] !== `${prompt} 17 0`) console.log(`  the screen shows ${JSON.s
 
 clearTimeout(timer);
 await browser.close();
-console.log(`${engine}, with Orca: ${failures.length === 0 ? "every rule held" : `${failures.length} rules failed`}`);
+console.log(`${engineName}, with Orca: ${failures.length === 0 ? "every rule held" : `${failures.length} rules failed`}`);
 process.exit(failures.length === 0 ? 0 : 1);

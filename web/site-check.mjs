@@ -265,7 +265,7 @@ async function checkSite(engine, texts) {
   const failedAt = (error) => wrong.push(`${stage}: ${error.message.trim().split("\n")[0] || error.name}`);
   const endStage = async (opened, host) => {
     if (opened) wrong.push(...(await opened.problems().catch((error) => [`its problems could not be read: ${error.message}`])));
-    await opened?.offline?.(false).catch(() => {});
+    if (engine.can("goes-offline")) await opened?.offline(false).catch(() => {});
     await opened?.close();
     await host.stop();
   };
@@ -331,8 +331,9 @@ async function checkSite(engine, texts) {
       await page.evaluate((names) => Promise.all(names.map((name) => caches.open(name))), others);
 
       await server.down();
-      if (page.offline) await page.offline(true);
-      const away = page.offline ? "with the network gone and the server stopped" : "with the server stopped";
+      const offline = engine.can("goes-offline");
+      if (offline) await page.offline(true);
+      const away = offline ? "with the network gone and the server stopped" : "with the server stopped";
       stage = away;
       await page.reload();
       await check(away, page);
@@ -341,14 +342,14 @@ async function checkSite(engine, texts) {
         installable.needed);
       for (const url of missing.filter(Boolean)) wrong.push(`${away}, ${url} is not kept`);
       const bareAway = "the folder's address without its last /";
-      if (!engine.keepsRedirects) console.log(`  not in this engine: ${away}, at ${bareAway}`);
+      if (!engine.can("keeps-redirects")) console.log(`  not in this engine: ${away}, at ${bareAway}`);
       for (const [name, at] of [["index.html", `${address}index.html`], ["a query", `${address}?classe=3B`],
-        ...(engine.keepsRedirects ? [[bareAway, bare]] : [])]) {
+        ...(engine.can("keeps-redirects") ? [[bareAway, bare]] : [])]) {
         stage = `${away}, at ${name}`;
         await page.visit(at);
         await check(stage, page);
       }
-      if (page.offline) await page.offline(false);
+      if (offline) await page.offline(false);
       await server.silent();
       stage = "on a network that takes connections and never answers";
       await page.visit(address);
@@ -395,7 +396,7 @@ async function checkSite(engine, texts) {
       if (newTitle !== "gettoni, nuova versione") wrong.push(`at the visit after that, the title is "${newTitle}", not the new version's`);
       await check("the new version", page);
 
-      if (page.protocol) {
+      if (engine.can("installs")) {
         const { installabilityErrors } = await page.protocol("Page.getInstallabilityErrors");
         if (installabilityErrors.length) wrong.push(`installability errors: ${JSON.stringify(installabilityErrors)}`);
         const { errors, url } = await page.protocol("Page.getAppManifest");
@@ -431,7 +432,7 @@ async function checkSite(engine, texts) {
   // its own, where no service worker has kept the page whole.
   for (const enterDuring of [true, false]) {
     stage = `the page sent in two parts, with Enter ${enterDuring ? "during the pause" : "once the page is whole"}`;
-    if (!engine.playsWhileLoading.includes("served")) {
+    if (!engine.can("plays-while-loading-served")) {
       console.log(`  not in this engine: ${stage}`);
       continue;
     }

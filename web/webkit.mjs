@@ -10,17 +10,69 @@
 // and errors; what the page requested is read from its resource timing.
 // WebKit has no JSPI, so the fallback is its only mode.
 
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { launchWebKit, leavesThePage, textEnds, pasteThroughTheClipboard, patienceSeconds, reportRefusals, viewport } from "./browsers.mjs";
+import { leavesThePage, onPath, pasteThroughTheClipboard, patienceSeconds, reportRefusals, skip, textEnds, viewport } from "./browsers.mjs";
 
-export const playsWhileLoading = ["served"];
-export const emulates = [];
-// A page from a server is loaded as it is (below).
-export const scriptsBefore = ["file"];
-export const keepsRedirects = true;
+// A page from a server is loaded as it is (below), so only one from a
+// file has a script before its own.
+export const capabilities = ["plays-while-loading-served", "scripts-before-file", "keeps-redirects"];
+
+// WebKitGTK's MiniBrowser, which Debian keeps in the library folder of the
+// host's architecture, of the newest API it has; or "".
+function miniBrowser() {
+  const candidates = readdirSync("/usr/lib", { withFileTypes: true })
+    .filter((entry) => entry.isDirectory())
+    .flatMap((entry) => ["4.1", "4.0"].map((api) => `/usr/lib/${entry.name}/webkit2gtk-${api}/MiniBrowser`));
+  return candidates.find((path) => existsSync(path)) ?? "";
+}
+
+// WebKitGTK's MiniBrowser, driven by selenium-webdriver through Debian's
+// WebKitWebDriver, on a free port of the loopback, on the display that
+// DISPLAY names: MiniBrowser has no headless mode. Back from a load once it
+// has ended: a script run while the page still loads can hang
+// WebKitWebDriver. Resolves to the session, selenium's Key and By, and
+// quit(), which ends the session and the driver; the driver ends with the
+// process too, on any path. Without a display the session request hangs
+// rather than failing, so a caller sets its limit() first.
+export async function launch(modules) {
+  const driverPath = onPath("WebKitWebDriver");
+  const browserPath = miniBrowser();
+  if (!driverPath || !browserPath) skip("WebKitWebDriver or MiniBrowser (Debian package webkit2gtk-driver)");
+  if (!process.env.DISPLAY) skip("a display (an Xvfb, Debian package xvfb)");
+  const selenium = await import(join(modules, "selenium-webdriver", "index.js"));
+  const { Builder, By, Key } = selenium.default ?? selenium;
+  const port = await new Promise((resolve) => {
+    const server = createServer().listen(0, "127.0.0.1", () => {
+      const { port: free } = server.address();
+      server.close(() => resolve(free));
+    });
+  });
+  const service = spawn(driverPath, [`--port=${port}`, "--host=127.0.0.1"], { stdio: "ignore" });
+  const stopWithProcess = () => service.kill();
+  process.on("exit", stopWithProcess);
+  const listening = () =>
+    new Promise((resolve) => {
+      const socket = connect(port, "127.0.0.1", () => socket.end(() => resolve(true)));
+      socket.on("error", () => resolve(false));
+    });
+  while (!(await listening())) await new Promise((resolve) => setTimeout(resolve, 50));
+  const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+    browserName: "MiniBrowser",
+    "webkitgtk:browserOptions": { binary: browserPath, args: ["--automation"] },
+    pageLoadStrategy: "normal",
+  }).build();
+  const quit = async () => {
+    await driver.quit().catch(() => {});
+    service.kill();
+    process.off("exit", stopWithProcess);
+  };
+  return { driver, By, Key, quit };
+}
 
 const hook = `<script>
 window.__problems = [];
@@ -36,7 +88,7 @@ ${reportRefusals}
 // Without a display the session request hangs rather than failing, so the
 // caller sets its time limit first.
 export async function start(modules) {
-  const webkit = await launchWebKit(modules);
+  const webkit = await launch(modules);
   const { driver, By, Key } = webkit;
   const scratch = mkdtempSync(join(tmpdir(), "gettoni-webkit-"));
   const close = async () => {
