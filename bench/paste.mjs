@@ -13,6 +13,7 @@
 import { readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 import { runIn } from "../web/engines.mjs";
+import { ids, statuses } from "../web/page/texts.mjs";
 import { modes, readPage } from "../web/player.mjs";
 
 const [engineName, modules, pagePath, textsPath, answerTarget, turnTarget, ...lines] = process.argv.slice(2);
@@ -39,9 +40,9 @@ addEventListener("paste", () => {
   setTimeout(turn);
 }, true);
 document.addEventListener("DOMContentLoaded", () => {
-  const status = document.getElementById("stato");
+  const status = document.getElementById(${JSON.stringify(ids.status)});
   new MutationObserver(() => {
-    if (status.textContent.includes("terminato")) {
+    if (${JSON.stringify([statuses.normally, statuses.withError(1)])}.includes(status.textContent)) {
       requestAnimationFrame(() => setTimeout(() => { window.gettoniBench.ended ??= performance.now(); }));
     }
   }).observe(status, { childList: true, characterData: true, subtree: true });
@@ -60,14 +61,14 @@ async function benchPaste(engine, runs = 3) {
     const longest = [];
     for (let run = 0; run < runs; ++run) {
       const page = await engine.open({ address, script: clock });
-      while ((await page.evaluate(readPage)).rows.length === 0) await sleep(50);
+      while ((await page.evaluate(readPage, ids)).rows.length === 0) await sleep(50);
       await page.paste(`${"\n".repeat(count)}17 5\n`);
       let bench = await page.evaluate(() => window.gettoniBench);
       while (bench.ended === undefined) {
         await sleep(100);
         bench = await page.evaluate(() => window.gettoniBench);
       }
-      const { rows } = await page.evaluate(readPage);
+      const { rows } = await page.evaluate(readPage, ids);
       if (JSON.stringify(rows) !== JSON.stringify(answer)) {
         wrong += 1;
         console.log(`FAILED: ${engine.name}, ${mode}, ${count} lines then 17 5: expected ${JSON.stringify(answer)}, ` +

@@ -18,6 +18,7 @@ import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { gzipSync } from "node:zlib";
 import { launch } from "../web/engines.mjs";
+import { ids } from "../web/page/texts.mjs";
 
 const [modules, pagePath, textsPath, loads] = process.argv.slice(2);
 const texts = JSON.parse(readFileSync(textsPath, "utf8"));
@@ -44,23 +45,23 @@ async function answerTime(url) {
     await protocol.send("Network.enable");
     await protocol.send("Network.emulateNetworkConditions", network);
     await tab.goto(url, { waitUntil: "commit" });
-    await tab.waitForFunction((prompt) => {
-      const field = document.getElementById("riga");
-      return document.getElementById("schermo")?.textContent.includes(prompt) && field && !field.readOnly &&
+    await tab.waitForFunction(([prompt, { field: fieldId, screen }]) => {
+      const field = document.getElementById(fieldId);
+      return document.getElementById(screen)?.textContent.includes(prompt) && field && !field.readOnly &&
         document.activeElement === field && performance.getEntriesByName("first-contentful-paint").length > 0;
-    }, texts.prompt, { polling: "raf", timeout: 0 });
-    await tab.evaluate((line) => {
+    }, [texts.prompt, ids], { polling: "raf", timeout: 0 });
+    await tab.evaluate(([line, screen]) => {
       let sent;
       addEventListener("keydown", (event) => { if (event.key === "Enter") sent ??= event.timeStamp; }, { capture: true });
       window.gettoniAnswer = new Promise((resolve) => {
         const observer = new MutationObserver(() => {
-          if (!document.getElementById("schermo").textContent.includes(line)) return;
+          if (!document.getElementById(screen).textContent.includes(line)) return;
           observer.disconnect();
           requestAnimationFrame((frame) => resolve(frame - sent));
         });
         observer.observe(document.body, { childList: true, subtree: true, characterData: true });
       });
-    }, texts.share_line_17_5);
+    }, [texts.share_line_17_5, ids.screen]);
     await tab.keyboard.type("17 5");
     await tab.keyboard.press("Enter");
     return await tab.evaluate(() => window.gettoniAnswer);

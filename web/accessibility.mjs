@@ -6,7 +6,8 @@
 
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { readUntil } from "./player.mjs";
+import { names } from "./page/texts.mjs";
+import { ended, readUntil } from "./player.mjs";
 
 // axe-core's rules for WCAG 2.0 and 2.1 at levels A and AA, and its best
 // practices, on a page: before anything is typed, and once a run has ended,
@@ -24,7 +25,7 @@ export async function checkAccessibility(engine, page, modules) {
     } else if (moment === "after a run") {
       await page.type("17 5");
       await page.press("Enter");
-      await readUntil(page, (shown) => shown.buttons === "di-nuovo");
+      await readUntil(page, ended);
     } else {
       await readUntil(page, (shown) => shown.rows.length > 0);
     }
@@ -40,7 +41,7 @@ export async function checkAccessibility(engine, page, modules) {
       for (const node of rule.nodes) console.log(`  ${node.target.join(" ")}: ${node.failureSummary}`);
     }
   }
-  for (const next of ["Esegui di nuovo", "Il sorgente del programma"]) {
+  for (const next of [names.againButton, names.source]) {
     await page.press("Tab");
     const reached = await page.evaluate(() => document.activeElement.textContent.trim());
     if (!reached.startsWith(next)) {

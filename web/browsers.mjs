@@ -9,6 +9,7 @@
 import { execFileSync, spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { createServer as createHttpServer } from "node:http";
+import { ids } from "./page/texts.mjs";
 
 // The window that a page is checked in, unless a case gives its own, the
 // longest that one check may run, and the longest that a check waits for
@@ -195,10 +196,10 @@ export async function pasteThroughTheClipboard(page, text) {
     area.select();
   }, text);
   await page.press("Control+C");
-  await page.evaluate(() => {
+  await page.evaluate((field) => {
     document.getElementById("appunti").remove();
-    document.getElementById("riga").focus();
-  });
+    document.getElementById(field).focus();
+  }, ids.field);
   await page.press("Control+V");
 }
 

@@ -6,6 +6,7 @@
 // player.mjs plays it, as each step and field below says.
 
 import { readFileSync } from "node:fs";
+import { ids, statuses } from "./page/texts.mjs";
 
 // The program's texts, as the suite expects them (texts.json, which the
 // build writes beside the suite).
@@ -15,13 +16,7 @@ export const readTexts = (path) => JSON.parse(readFileSync(path, "utf8"));
 export const promptRow = (texts) => texts.prompt.trimEnd();
 
 // The page's own status lines.
-export const running = "Il programma è in esecuzione.";
-const arriving = "Il programma sta arrivando: avrà quello che hai scritto appena è pronto.";
-const normally = "Il programma è terminato normalmente, con stato 0.";
-const withError = (code) => `Il programma è terminato con un errore, con stato ${code}.`;
-const stopped = "Il programma è stato fermato con Ctrl+C.";
-const internalError = "Il programma si è fermato per un errore interno.";
-const cannotStart = "Il programma non è potuto partire: questo browser non riesce a caricarlo.";
+const { running, arriving, normally, withError, stopped, internalError, cannotStart } = statuses;
 
 // Screens that pupils have, each with the room that its on-screen keyboard
 // takes.
@@ -55,7 +50,7 @@ const screens = [
 export function cases(texts) {
   const prompt = promptRow(texts);
   // Until the module has been compiled, the run has no status.
-  const loadingStart = { focusWhenParsed: "riga", status: "" };
+  const loadingStart = { focusWhenParsed: ids.field, status: "" };
   const share = texts.share_line_17_5.trimEnd();
   const answer = [share, texts.remainder_line_17_5];
   const ok = (typed) => ({ screen: [`${prompt} ${typed}`, ...answer], status: normally });
@@ -79,8 +74,8 @@ export function cases(texts) {
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
     { name: "Ctrl+D on an empty line after one number", steps: ["17", "Enter", "Control+D"],
       screen: [`${prompt} 17`, texts.not_two_integers], status: withError(1), red: texts.not_two_integers },
-    { name: "the end-of-input button", steps: ["17", { click: "fine" }, { expect: { focus: "riga", fieldPlaced: true } },
-      { click: "fine" }],
+    { name: "the end-of-input button", steps: ["17", { click: ids.endButton }, { expect: { focus: ids.field, fieldPlaced: true } },
+      { click: ids.endButton }],
       screen: [`${prompt} 17${texts.not_two_integers}`], status: withError(1), red: texts.not_two_integers },
     // What was typed stays in sight, and the status says why nothing
     // answers yet.
@@ -144,7 +139,7 @@ export function cases(texts) {
     // program writes the same, and a selection over it holds.
     { name: "the output selected while the module is still loading, then copied", before: "heldModule",
       start: loadingStart, steps: ["17", "Enter", { selectOutput: true }, { release: "module" },
-        { expect: { rows: [`${prompt} 17`] } }, "Control+C", { expect: { status: running } }, { click: "riga" }, "5",
+        { expect: { rows: [`${prompt} 17`] } }, "Control+C", { expect: { status: running } }, { click: ids.field }, "5",
         "Enter"], screen: [`${prompt} 17`, "5", ...answer], status: normally },
     // What the page shows before the module runs, which the build recorded,
     // is replaced by what the program writes where the two differ.
@@ -159,15 +154,15 @@ export function cases(texts) {
     { name: "Ctrl+Shift+C and Ctrl+Alt with C or D leave the run going",
       steps: ["17 5", "Control+Shift+C", "Control+Alt+C", "Control+Alt+D", "Enter"], ...ok("17 5") },
     { name: "the output selected and copied with Ctrl+C", copies: texts.prompt,
-      steps: ["17", { selectOutput: true }, "Control+C", { expect: { status: running } }, { click: "riga" }, "End", " 5",
+      steps: ["17", { selectOutput: true }, "Control+C", { expect: { status: running } }, { click: ids.field }, "End", " 5",
         "Enter"], ...ok("17 5") },
     // The fresh run's field stands on its prompt's line, as the first did.
-    { name: "an error, then a fresh run in white", steps: ["17 0", "Enter", { until: "ended" }, { click: "di-nuovo" },
-      { expect: { rows: [prompt], fieldPlaced: true, focus: "riga" } }, "17 5", "Enter"], ...ok("17 5") },
+    { name: "an error, then a fresh run in white", steps: ["17 0", "Enter", { until: "ended" }, { click: ids.againButton },
+      { expect: { rows: [prompt], fieldPlaced: true, focus: ids.field } }, "17 5", "Enter"], ...ok("17 5") },
     // A button that has the focus hands it to the field before it is
     // hidden, at the end of a run and at the start of the next.
-    { name: "the stop button, then a fresh run", steps: ["17", { click: "ferma" }, { until: "ended" },
-      { expect: { focus: "riga" } }, "Tab", { expect: { focus: "di-nuovo" } }, "Enter", { expect: { focus: "riga" } },
+    { name: "the stop button, then a fresh run", steps: ["17", { click: ids.stopButton }, { until: "ended" },
+      { expect: { focus: ids.field } }, "Tab", { expect: { focus: ids.againButton } }, "Enter", { expect: { focus: ids.field } },
       "17 5", "Enter"], ...ok("17 5") },
     // What is typed after the last Enter, out of habit, changes nothing;
     // Tab leads to the button that starts again.
@@ -178,7 +173,7 @@ export function cases(texts) {
     { name: "typing on after an error", steps: ["17 0", "Enter", { until: "ended" }, " 3 ciao", "Enter"],
       ...refused("17 0", texts.zero_boys) },
     { name: "Tab after the end leads to the button that starts again",
-      steps: ["17 5", "Enter", { until: "ended" }, "Tab"], ...ok("17 5"), focus: "di-nuovo" },
+      steps: ["17 5", "Enter", { until: "ended" }, "Tab"], ...ok("17 5"), focus: ids.againButton },
     { name: "the focus left on the program's source while it is read",
       steps: ["17 5", "Tab", "Tab", "Tab", { expect: { focus: "sorgente" } }, "Control+D", "Control+D"],
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally, focus: "sorgente" },
@@ -187,39 +182,39 @@ export function cases(texts) {
     // A focused button takes Enter and Space for itself, as anywhere on a
     // page.
     { name: "Enter on the stop button stops the program",
-      steps: ["17", "Tab", "Tab", { expect: { focus: "ferma" } }, "Enter"], screen: [`${prompt} 17^C`], status: stopped },
+      steps: ["17", "Tab", "Tab", { expect: { focus: ids.stopButton } }, "Enter"], screen: [`${prompt} 17^C`], status: stopped },
     { name: "Space on the end-of-input button hands the line over",
-      steps: ["17 5", "Tab", { expect: { focus: "fine" } }, "Space", { expect: { focus: "riga" } }, "Control+D"],
+      steps: ["17 5", "Tab", { expect: { focus: ids.endButton } }, "Space", { expect: { focus: ids.field } }, "Control+D"],
       screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally },
     // Command is the shortcuts' key on a Mac keyboard, which types nothing.
     { name: "Command+C and Command+V on the page type nothing",
       steps: ["17 5", { blur: true }, "Meta+C", "Meta+V", { expect: { field: "17 5" } }, "Enter"], ...ok("17 5") },
-    ...[["on the page's background", { blur: true }, "BODY"], ["on the end-of-input button", "Tab", "riga"]]
+    ...[["on the page's background", { blur: true }, "BODY"], ["on the end-of-input button", "Tab", ids.field]]
       .map(([where, step, focus]) => ({
         name: `a run that ends with the focus ${where}`, steps: ["17 5", step, "Control+D", "Control+D"],
         screen: [`${prompt} 17 5${share}`, texts.remainder_line_17_5], status: normally, focus })),
     { name: "the field in view after more than a screen of output",
       steps: [{ paste: "\n".repeat(80) }, { expect: { fieldInView: true } }, "17 5", "Enter"],
       screen: [prompt, "17 5", ...answer], status: normally },
-    { name: "Tab leaves the field for the buttons", steps: ["17 5", "Tab", { expect: { focus: "fine" } }, "Tab",
-      { expect: { focus: "ferma" } }, { click: "riga" }, "End", "Enter"], ...ok("17 5") },
+    { name: "Tab leaves the field for the buttons", steps: ["17 5", "Tab", { expect: { focus: ids.endButton } }, "Tab",
+      { expect: { focus: ids.stopButton } }, { click: ids.field }, "End", "Enter"], ...ok("17 5") },
     // What follows a Tab in the middle of a line goes on in the field, in
     // view, to be mended.
     { name: "Tab in the middle of a line",
-      steps: ["17", "Tab", "5", { expect: { focus: "riga", field: "175" } }, "Backspace", " 5", "Enter"], ...ok("17 5") },
+      steps: ["17", "Tab", "5", { expect: { focus: ids.field, field: "175" } }, "Backspace", " 5", "Enter"], ...ok("17 5") },
     // Anywhere on the terminal, a click or a tap gives the field the focus,
     // and with it, on a touch screen, the keyboard; a selection of the
     // output made with the mouse stays, to be copied.
     { name: "a click on the terminal gives the field the focus",
-      steps: ["17", { blur: true }, { click: "terminale" }, { expect: { focus: "riga" } }, " 5", "Enter"], ...ok("17 5") },
+      steps: ["17", { blur: true }, { click: ids.form }, { expect: { focus: ids.field } }, " 5", "Enter"], ...ok("17 5") },
     { name: "a tap on the terminal gives the field the focus", width: 360, height: 740, emulates: ["touch"],
-      steps: ["17", { blur: true }, { tap: "terminale" }, { expect: { focus: "riga" } }, " 5", "Enter"], ...ok("17 5") },
+      steps: ["17", { blur: true }, { tap: ids.form }, { expect: { focus: ids.field } }, " 5", "Enter"], ...ok("17 5") },
     { name: "the output selected with the mouse stays selected",
-      steps: ["17", { drag: "schermo" }, { expect: { selected: true } }, { click: "riga" }, "End", " 5", "Enter"],
+      steps: ["17", { drag: ids.screen }, { expect: { selected: true } }, { click: ids.field }, "End", " 5", "Enter"],
       ...ok("17 5") },
     { name: "keys typed on the page go to the field",
-      steps: ["1", { blur: true }, "7", { click: "schermo" }, " 59", { blur: true }, "Backspace",
-        { expect: { focus: "riga", field: "17 5" } }, "Enter"], ...ok("17 5") },
+      steps: ["1", { blur: true }, "7", { click: ids.screen }, " 59", { blur: true }, "Backspace",
+        { expect: { focus: ids.field, field: "17 5" } }, "Enter"], ...ok("17 5") },
     // Keys typed from the moment the page is painted, on a slow device, and
     // keys that reach the page while it is still read, before its script
     // has given the field the focus.
@@ -249,8 +244,8 @@ export function cases(texts) {
     // would do nothing.
     ...[["a host's policy that refuses the page's scripts and styles", { served: "rifiuta" }],
       ["the page with its scripts off", { emulates: ["scripts-off"] }]].map(([name, how]) => ({
-      name, ...how, start: null, steps: [{ click: "riga" }, "17 5", "Enter"], screen: [prompt], status: "",
-      end: { placeholder: "", buttons: "fine ferma", working: "", noScripts: true, waiting: undefined,
+      name, ...how, start: null, steps: [{ click: ids.field }, "17 5", "Enter"], screen: [prompt], status: "",
+      end: { placeholder: "", buttons: `${ids.endButton} ${ids.stopButton}`, working: "", noScripts: true, waiting: undefined,
         ...(how.served ? { codeAtTextSize: undefined } : {}) } })),
     { name: "a phone turned sideways in the middle of a line", width: 360, height: 740,
       steps: ["17", { resize: [740, 360] }, { expect: { fieldPlaced: true } }, { resize: [360, 740] },
@@ -263,7 +258,7 @@ export function cases(texts) {
 // A script that changes the screen's first text, as soon as the page has
 // been read up to the end of the screen, with `change` of its `node`.
 const changedRecording = (change) => `new MutationObserver((changes, observer) => {
-    const node = document.getElementById("schermo")?.firstChild?.firstChild;
+    const node = document.getElementById(${JSON.stringify(ids.screen)})?.firstChild?.firstChild;
     if (!node) return;
     observer.disconnect();
     node.data = ${change};
@@ -306,20 +301,20 @@ export const before = {
   // Keys that reach the page once the field is there, before the script
   // that gives it the focus has run.
   keysWhileRead: `new MutationObserver((changes, observer) => {
-    if (!document.getElementById("riga")) return;
+    if (!document.getElementById(${JSON.stringify(ids.field)})) return;
     observer.disconnect();
     for (const key of ["1", "7", " ", "5", "Enter"]) document.body.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
   }).observe(document, { childList: true, subtree: true });`,
   // The line that the field stood on in the first frame that showed it,
   // and whether that frame showed the words for a page that cannot run.
   lineWhenPainted: `new MutationObserver((changes, observer) => {
-    const field = document.getElementById("riga");
+    const field = document.getElementById(${JSON.stringify(ids.field)});
     if (!field) return;
     observer.disconnect();
     requestAnimationFrame(() => setTimeout(() => {
-      const [place, end] = [field, document.getElementById("cursore")].map((element) => element.getBoundingClientRect());
+      const [place, end] = [field, document.getElementById(${JSON.stringify(ids.cursor)})].map((element) => element.getBoundingClientRect());
       window.gettoniFieldLineWhenPainted = place.top < end.bottom && place.bottom > end.top ? "the prompt's" : "one below";
-      window.gettoniNoScriptsWhenPainted = document.getElementById("senza-script") !== null;
+      window.gettoniNoScriptsWhenPainted = document.getElementById(${JSON.stringify(ids.noScripts)}) !== null;
     }));
   }).observe(document, { childList: true, subtree: true });`,
   // The recording of what the program writes first, changed as the page

@@ -19,6 +19,7 @@ import { runIn } from "./engines.mjs";
 import { readTexts } from "./page-cases.mjs";
 import { checkAccessibility } from "./accessibility.mjs";
 import { modes, playCases } from "./player.mjs";
+import { ids } from "./page/texts.mjs";
 import { policyFaults } from "./policy-faults.mjs";
 
 const [engineName, modules, pagePath, textsPath, screenshots] = process.argv.slice(2);
@@ -29,7 +30,7 @@ await runIn(engineName, modules, {}, async (engine) => {
   const html = readFileSync(pagePath, "utf8");
   // What the page shows before the module runs is what the program
   // writes first.
-  const recorded = html.match(/<div id="schermo"[^>]*>(.*?)<\/div>/s)?.[1].replace(/<[^>]*>/g, "");
+  const recorded = html.match(new RegExp(`<div id="${ids.screen}"[^>]*>(.*?)</div>`, "s"))?.[1].replace(/<[^>]*>/g, "");
   // The README gives hosts the header policy that a case plays.
   const readme = readFileSync(new URL("../README.md", import.meta.url), "utf8").replace(/\s+/g, " ");
   const fileFaults = [...policyFaults(html),

@@ -8,10 +8,13 @@
 // played in each.
 
 import { patienceSeconds, viewport } from "./browsers.mjs";
-import { before, cases, promptRow, running } from "./page-cases.mjs";
+import { before, cases, promptRow } from "./page-cases.mjs";
+import { endedPlaceholder, ids, statuses } from "./page/texts.mjs";
 import { hasJspi } from "./page/wasi.mjs";
 
-// Run in the page: the text of the screen as rendered, with what was typed
+// Run in the page, given its ids (page/texts.mjs), as readUntil and
+// whenLoading give every function that they run there: the text of the
+// screen as rendered, with what was typed
 // ahead after it, with the number of blank rows between its first row and
 // its last, and its red part, the lowest contrast of its text (null with
 // no text), whether a line of the program's own text is drawn right to
@@ -30,11 +33,11 @@ import { hasJspi } from "./page/wasi.mjs";
 // read (where a case's script noted them), the shortcuts that a case's
 // script saw, the waiting mode the page took, and whether the page and the
 // box fit the width.
-export const readPage = () => {
-  const form = document.getElementById("terminale");
-  const screen = document.getElementById("schermo");
-  const field = document.getElementById("riga");
-  const ahead = document.getElementById("in-attesa");
+export const readPage = (ids) => {
+  const form = document.getElementById(ids.form);
+  const screen = document.getElementById(ids.screen);
+  const field = document.getElementById(ids.field);
+  const ahead = document.getElementById(ids.typedAhead);
   const texts = [];
   const everyText = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
   for (let node = everyText.nextNode(); node; node = everyText.nextNode()) texts.push(node);
@@ -66,7 +69,7 @@ export const readPage = () => {
   const formStyle = getComputedStyle(form);
   const left = formBox.left + parseFloat(formStyle.borderLeftWidth) + parseFloat(formStyle.paddingLeft);
   const right = formBox.right - parseFloat(formStyle.borderRightWidth) - parseFloat(formStyle.paddingRight);
-  const end = document.getElementById("cursore").getBoundingClientRect();
+  const end = document.getElementById(ids.cursor).getBoundingClientRect();
   const place = field.getBoundingClientRect();
   const measure = document.createElement("canvas").getContext("2d");
   measure.font = getComputedStyle(field).font;
@@ -133,13 +136,13 @@ export const readPage = () => {
     fieldPlaced: Math.abs(room - least) < 0.2 ? afterOutput || ownLine : room > least ? afterOutput : ownLine,
     fieldShowsAll: field.scrollWidth <= field.clientWidth + 1 && place.left >= 0 && place.right <= innerWidth,
     fieldBelowOutput: lastBoxes.every((box) => place.top >= box.bottom - 1),
-    status: document.getElementById("stato")?.textContent ?? null,
+    status: document.getElementById(ids.status)?.textContent ?? null,
     field: field.value,
     placeholder: field.placeholder,
     open: !field.readOnly,
-    buttons: ["fine", "ferma", "di-nuovo"].filter(shown).join(" "),
-    working: ["fine", "ferma", "di-nuovo"].filter((id) => shown(id) && !document.getElementById(id).disabled).join(" "),
-    noScripts: document.getElementById("senza-script") !== null,
+    buttons: [ids.endButton, ids.stopButton, ids.againButton].filter(shown).join(" "),
+    working: [ids.endButton, ids.stopButton, ids.againButton].filter((id) => shown(id) && !document.getElementById(id).disabled).join(" "),
+    noScripts: document.getElementById(ids.noScripts) !== null,
     pageDark: luminance(behind(document.body)) < 0.05,
     edges: !edges.includes(null) && Math.min(...edges) >= 3,
     placeholderFits: measure.measureText(field.placeholder).width <= field.clientWidth,
@@ -195,7 +198,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // machine.
 export async function whenLoading(page, holds) {
   const deadline = Date.now() + patienceSeconds * 1000;
-  while (!(await page.evaluate(holds).catch(() => false))) {
+  while (!(await page.evaluate(holds, ids).catch(() => false))) {
     if (Date.now() > deadline) throw new Error(`${holds} did not hold within ${patienceSeconds} s`);
     await sleep(5);
   }
@@ -204,7 +207,7 @@ export async function whenLoading(page, holds) {
 // Run in a page that is still loading: whether it has shown its field, in
 // a painted frame; in a frame of another page, where WebKit times no paint
 // of a page that still loads, once the field is laid out.
-export const fieldShown = () => document.getElementById("riga")?.getClientRects().length > 0 &&
+export const fieldShown = (ids) => document.getElementById(ids.field)?.getClientRects().length > 0 &&
   (performance.getEntriesByType("paint").length > 0 || window.top !== window);
 
 // Reads the page, with readPage or another `reading` run in it, until
@@ -215,13 +218,13 @@ export const fieldShown = () => document.getElementById("riga")?.getClientRects(
 const settledSeconds = 5;
 export async function readUntil(page, done, reading = readPage) {
   const deadline = Date.now() + patienceSeconds * 1000;
-  let shown = await page.evaluate(reading);
+  let shown = await page.evaluate(reading, ids);
   let last = JSON.stringify(shown);
   let sameSince = Date.now();
   const settled = () => shown.open === false && Date.now() - sameSince >= settledSeconds * 1000;
   while (!done(shown) && Date.now() < deadline && !settled()) {
     await sleep(100);
-    shown = await page.evaluate(reading);
+    shown = await page.evaluate(reading, ids);
     const now = JSON.stringify(shown);
     if (now !== last) {
       last = now;
@@ -231,7 +234,7 @@ export async function readUntil(page, done, reading = readPage) {
   return shown;
 }
 
-const ended = (shown) => shown.buttons === "di-nuovo";
+export const ended = (shown) => shown.buttons === ids.againButton;
 
 export async function play(page, step) {
   if (typeof step === "string") return keys.has(step) ? page.press(step) : page.type(step);
@@ -242,7 +245,7 @@ export async function play(page, step) {
   if ("tap" in step) return page.tap(step.tap);
   if ("drag" in step) return page.drag(step.drag);
   if ("blur" in step) return page.evaluate(() => document.activeElement.blur());
-  if ("selectOutput" in step) return page.evaluate(() => getSelection().selectAllChildren(document.getElementById("schermo")));
+  if ("selectOutput" in step) return page.evaluate((screen) => getSelection().selectAllChildren(document.getElementById(screen)), ids.screen);
   if ("resize" in step) return page.resize(...step.resize);
   if ("until" in step) return readUntil(page, ended);
   if (step.release === "page") return page.releasePage();
@@ -323,8 +326,8 @@ export async function playCases(engine, modes, texts, { address, served, screens
       }
       if (c.media) await page.emulateMedia(c.media);
       if (c.start !== null) {
-        const expectedStart = { rows: [prompt], status: running, open: true, placeholder: "", fieldPlaced: true,
-          buttons: "fine ferma", focus: "riga", ...c.start };
+        const expectedStart = { rows: [prompt], status: statuses.running, open: true, placeholder: "", fieldPlaced: true,
+          buttons: `${ids.endButton} ${ids.stopButton}`, focus: ids.field, ...c.start };
         const start = await readUntil(page, (shown) => differences(shown, expectedStart).length === 0);
         wrong.push(...differences(start, expectedStart).map((line) => `at the start, ${line}`));
       }
@@ -340,17 +343,17 @@ export async function playCases(engine, modes, texts, { address, served, screens
         }
       }
       // The on-screen keyboard goes once the field has let go of the focus.
-      if (c.keyboard && (await readUntil(page, ended)).focus !== "riga") await page.resize(width, height);
+      if (c.keyboard && (await readUntil(page, ended)).focus !== ids.field) await page.resize(width, height);
       const expected = {
         rows: c.screen, status: c.status, red: (c.red ?? "").trim(), backwards: false, cr: false, inView: true,
-        fieldBelowOutput: true, field: "", placeholder: "Terminato.", placeholderFits: true, fieldShowsAll: true,
-        codeAtTextSize: true, noScripts: false, open: false, working: c.buttons ?? "di-nuovo",
-        buttons: c.buttons ?? "di-nuovo", focus: c.focus ?? "riga", shortcuts: c.shortcuts ?? null,
+        fieldBelowOutput: true, field: "", placeholder: endedPlaceholder, placeholderFits: true, fieldShowsAll: true,
+        codeAtTextSize: true, noScripts: false, open: false, working: c.buttons ?? ids.againButton,
+        buttons: c.buttons ?? ids.againButton, focus: c.focus ?? ids.field, shortcuts: c.shortcuts ?? null,
         ...(c.blankRows === undefined ? {} : { blankRows: c.blankRows }),
         waiting: mode, width, fits: true, ...c.end,
       };
       // A case that has failed already is read as it stands.
-      const shown = wrong.length > 0 ? await page.evaluate(readPage)
+      const shown = wrong.length > 0 ? await page.evaluate(readPage, ids)
         : await readUntil(page, (reading) => differences(reading, expected).length === 0);
       wrong.push(...differences(shown, expected));
       if (shown.contrast !== null && shown.contrast < 4.5) wrong.push(`the screen's text has a contrast of ${shown.contrast}, under 4.5`);
@@ -360,9 +363,9 @@ export async function playCases(engine, modes, texts, { address, served, screens
       if (c.screenshot && screenshotPath) await page.screenshot(screenshotPath(mode, c.screenshot), c.height === undefined);
 
       // Once the run is over, the field takes nothing.
-      await page.click("riga").catch(() => {});
+      await page.click(ids.field).catch(() => {});
       await page.type("9");
-      wrong.push(...differences(await page.evaluate(readPage), { rows: c.screen, field: "" })
+      wrong.push(...differences(await page.evaluate(readPage, ids), { rows: c.screen, field: "" })
         .map((line) => `after the end, ${line}`));
       // A page that cannot run has what its policy refuses told of by the
       // browser, as it should be: its scripts and styles, where a host's

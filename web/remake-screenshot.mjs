@@ -16,7 +16,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 
 const [made, textsPath] = process.argv.slice(2);
 const top = new URL("..", import.meta.url);
-const shown = ["web/page/index.html", "web/page/style.css", "web/page/main.js", "web/page/field.mjs"];
+const shown = ["web/page/index.html", "web/page/style.css", "web/page/main.js", "web/page/field.mjs", "web/page/texts.mjs"];
 const texts = JSON.parse(readFileSync(textsPath, "utf8"));
 const hash = createHash("sha256");
 for (const path of shown) hash.update(readFileSync(new URL(path, top)));

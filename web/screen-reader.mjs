@@ -19,7 +19,8 @@ import { pathToFileURL } from "node:url";
 import { limit, timeLimitSeconds } from "./browsers.mjs";
 import { capabilitiesOf, launch } from "./engines.mjs";
 import { promptRow, readTexts } from "./page-cases.mjs";
-import { readPage, readUntil } from "./player.mjs";
+import { names } from "./page/texts.mjs";
+import { ended, readPage, readUntil } from "./player.mjs";
 
 const [engineName, modules, pagePath, textsPath, logPath] = process.argv.slice(2);
 if (!capabilitiesOf(engineName).includes("screen-reader")) {
@@ -136,8 +137,8 @@ const prompt = promptRow(texts);
 const share = texts.share_line_17_5.trimEnd();
 const remainder = texts.remainder_line_17_5.trimEnd();
 const normally = "Il programma è terminato normalmente";
-const field = "Riga per il programma";
-const controls = [field, "Fine dell'ingresso", "Ferma", "Esegui di nuovo", "Focus mode", "Browse mode",
+const field = names.field;
+const controls = [field, names.endButton, names.stopButton, names.againButton, "Focus mode", "Browse mode",
   "Che cosa scrive il programma", "unavailable"];
 
 const start = await step(() => {}, allOf(field, prompt), "the field and the prompt");
@@ -170,15 +171,15 @@ for (let lines = 0; lines < 4 && starts(share) < 0; ++lines) {
 hold("the answer read again", [["Up reads it back line by line", starts(remainder) >= 0 &&
   starts(share) === starts(remainder) + 1]]);
 
-const button = await step(() => press("Tab"), spoke("Esegui di nuovo"), "the button that runs the program again");
+const button = await step(() => press("Tab"), spoke(names.againButton), "the button that runs the program again");
 const again = await step(() => press("Return"), allOf(field, prompt), "the field and the prompt of the new run");
 hold("a run again", [
-  ["the field is said after the button is pressed", spoke("Esegui di nuovo")(button) && spoke(field)(again)],
+  ["the field is said after the button is pressed", spoke(names.againButton)(button) && spoke(field)(again)],
   ["the prompt is said once", once(again, prompt)],
 ]);
 const refused = await step(() => (type("17 0"), press("Return")), allOf(texts.zero_boys, "terminato con un errore"),
   "the error and how the run ended");
-const shown = await readUntil({ evaluate: (fn) => page.evaluate(fn) }, (reading) => reading.buttons === "di-nuovo", readPage);
+const shown = await readUntil({ evaluate: (fn, arg) => page.evaluate(fn, arg) }, ended, readPage);
 hold("the new run", [
   ["every key reaches the program", shown.rows[0] === `${prompt} 17 0`],
   [`"${texts.zero_boys}" is said once, then how the run ended`, once(refused, texts.zero_boys) &&

@@ -33,6 +33,7 @@ import { runIn } from "./engines.mjs";
 import { nginxHeaderFaults, startNginx, subFolder } from "./nginx.mjs";
 import { cases, promptRow, readTexts } from "./page-cases.mjs";
 import { differences, fieldShown, play, readUntil, whenLoading } from "./player.mjs";
+import { ids } from "./page/texts.mjs";
 import { policyFaults } from "./policy-faults.mjs";
 
 // The zip's folder, the site's folder in it, and what makes the site.
@@ -250,7 +251,7 @@ async function checkSite(engine, texts) {
   let stage = "the first visit";
   const check = async (label, page, expected = answered) => {
     stage = label;
-    const start = { rows: [prompt], focus: "riga" };
+    const start = { rows: [prompt], focus: ids.field };
     wrong.push(...differences(await readUntil(page, (reading) => differences(reading, start).length === 0), start)
       .map((line) => `${label}, at the start: ${line}`));
     for (const step of dialogue.steps) await play(page, step);
@@ -447,7 +448,7 @@ async function checkSite(engine, texts) {
           // During the pause, a line sent is shown after the prompt and
           // leaves the field empty, and one not sent yet stays in the field.
           const typed = enterDuring ? ["Enter", { expect: { rows: [`${prompt} 17 5`], field: "" } }] : [{ expect: { field: "17 5" } }];
-          for (const step of [{ click: "riga" }, "17 5", ...typed]) {
+          for (const step of [{ click: ids.field }, "17 5", ...typed]) {
             const problem = await play(loading, step);
             if (typeof problem === "string") wrong.push(`${stage}, during the pause: ${problem}`);
           }

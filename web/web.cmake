@@ -55,7 +55,7 @@ add_custom_command(OUTPUT gettoni.html
     "${PROJECT_SOURCE_DIR}/src/gettoni.cpp" "${GETTONI_WASI_LIBC_COPYRIGHT}" gettoni.html
   DEPENDS "${web_modules}/.package-lock.json" ${page_module} src/gettoni.cpp
     "${page}/build.mjs" "${page}/index.html" "${page}/main.js" "${page}/wasi.mjs" "${page}/inflate.mjs"
-    "${page}/field.mjs" "${page}/style.css" "${page}/policy.mjs"
+    "${page}/field.mjs" "${page}/texts.mjs" "${page}/style.css" "${page}/policy.mjs"
   VERBATIM)
 # The site: the same page, with what a school's static server needs to
 # serve it as an app that works without the network (web/page/site.mjs).

@@ -16,6 +16,7 @@ import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { ids } from "./page/texts.mjs";
 import { leavesThePage, onPath, pasteThroughTheClipboard, patienceSeconds, reportRefusals, skip, textEnds, viewport } from "./browsers.mjs";
 
 // A page from a server is loaded as it is (below), so only one from a
@@ -161,8 +162,8 @@ export async function start(modules) {
       }
       await driver.get(framed(width, height, name));
       await driver.switchTo().frame(0);
-      await driver.findElement(By.id("riga")).click();
-      return driver.executeScript(() => document.hasFocus() && document.activeElement.id === "riga");
+      await driver.findElement(By.id(ids.field)).click();
+      return driver.executeScript((field) => document.hasFocus() && document.activeElement.id === field, ids.field);
     };
     const loadPlayed = async () => {
       await driver.switchTo().defaultContent();

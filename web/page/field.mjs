@@ -13,9 +13,11 @@
 // the terminal gives it the focus, which on a touch screen brings up the
 // keyboard, unless it ends a selection of the output, made to copy it.
 
-const form = document.getElementById("terminale");
-const cursor = document.getElementById("cursore");
-const field = document.getElementById("riga");
+import { ids } from "./texts.mjs";
+
+const form = document.getElementById(ids.form);
+const cursor = document.getElementById(ids.cursor);
+const field = document.getElementById(ids.field);
 
 // Two numbers of four digits and a blank, and the caret after them.
 const leastRoomInCharacters = 10;

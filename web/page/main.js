@@ -9,16 +9,17 @@
 // an empty line, ends the input; Ctrl+C stops the program.
 
 import { inflate } from "./inflate.mjs";
+import { endedPlaceholder, ids, statuses } from "./texts.mjs";
 import { hasJspi, run } from "./wasi.mjs";
 
-const form = document.getElementById("terminale");
-const screen = document.getElementById("schermo");
-const cursor = document.getElementById("cursore");
-const field = document.getElementById("riga");
-const endButton = document.getElementById("fine");
-const stopButton = document.getElementById("ferma");
-const again = document.getElementById("di-nuovo");
-const status = document.getElementById("stato");
+const form = document.getElementById(ids.form);
+const screen = document.getElementById(ids.screen);
+const cursor = document.getElementById(ids.cursor);
+const field = document.getElementById(ids.field);
+const endButton = document.getElementById(ids.endButton);
+const stopButton = document.getElementById(ids.stopButton);
+const again = document.getElementById(ids.againButton);
+const status = document.getElementById(ids.status);
 const early = window.gettoniEarly;
 
 class Stopped extends Error {}
@@ -35,7 +36,7 @@ let current = newSession();
 // elements that a screen reader is told of at once, it says each, in no
 // set order. The last text said stays there, after the buttons, where
 // the status stands on the screen.
-const announcer = document.getElementById("annunci");
+const announcer = document.getElementById(ids.announcer);
 let toSay = "";
 let sayingSoon = false;
 const say = (text) => {
@@ -228,7 +229,7 @@ const take = (session) => {
 // after the screen, as a terminal shows what is typed ahead, until the
 // program reads it and it is echoed in its place; while the module is
 // still on its way, the status says so.
-const typedAhead = document.getElementById("in-attesa");
+const typedAhead = document.getElementById(ids.typedAhead);
 let arrived = false;
 
 const handOver = (text) => {
@@ -408,7 +409,7 @@ const painted = () =>
     else requestAnimationFrame(() => setTimeout(resolve));
   });
 const module = painted().then(() =>
-  WebAssembly.compile(inflate(decode(document.getElementById("programma").textContent))),
+  WebAssembly.compile(inflate(decode(document.getElementById(ids.program).textContent))),
 );
 
 const useJspi = hasJspi();
@@ -434,7 +435,7 @@ const setRunning = (running) => {
   field.readOnly = !running;
   field.tabIndex = running ? 0 : -1;
   field.setAttribute("aria-disabled", String(!running));
-  field.placeholder = running ? "" : "Terminato.";
+  field.placeholder = running ? "" : endedPlaceholder;
   // A button that has the focus hands it to the field, and goes a frame
   // later, once a screen reader has heard of the move: a control that goes
   // with the focus leaves it nowhere, and the reader out of the field.
@@ -468,16 +469,13 @@ async function start() {
       throw error;
     });
     arrived = true;
-    if (current === session && !session.over) setStatus("Il programma è in esecuzione.");
+    if (current === session && !session.over) setStatus(statuses.running);
     const code = await run(compiled, { input: () => read(session), output, useJspi });
-    ending =
-      code === 0
-        ? "Il programma è terminato normalmente, con stato 0."
-        : `Il programma è terminato con un errore, con stato ${code}.`;
+    ending = code === 0 ? statuses.normally : statuses.withError(code);
   } catch (error) {
-    if (error instanceof Stopped) ending = "Il programma è stato fermato con Ctrl+C.";
-    else if (!canRunAgain) ending = "Il programma non è potuto partire: questo browser non riesce a caricarlo.";
-    else ending = "Il programma si è fermato per un errore interno.";
+    if (error instanceof Stopped) ending = statuses.stopped;
+    else if (!canRunAgain) ending = statuses.cannotStart;
+    else ending = statuses.internalError;
   }
   session.over = true;
   settleRecording();
