@@ -170,6 +170,16 @@ faulty unsafe-inline gettoni.html "content=\"default-src 'none'; script-src " "c
 holds "inline scripts allowed fail the page's policy" 1 \
     "^FAILED: $engine, the page's policy and first text$" "^  the policy's script-src allows 'unsafe-inline'$" -- \
     page_check '^17 5$' "$scratch/unsafe-inline.zip"
+# The policy's other directives, each held: base elements let through, a
+# digest named for a script that the page does not hold, and an inline
+# event handler, which no digest allows.
+faulty loose-policy gettoni.html "; base-uri 'none'\">" '">' \
+    "content=\"default-src 'none'; script-src " "content=\"default-src 'none'; script-src 'sha256-$(printf 'a%.0s' {1..43})=' " \
+    '<button id="ferma"' '<button onclick="void 0" id="ferma"'
+holds "a policy that lets base elements through, names a script the page lacks, or a handler inline fails" 1 \
+    "^FAILED: $engine, the page's policy and first text$" "^  the policy \".*\" does not set base-uri 'none'$" \
+    "^  the policy's script-src names 1 scripts that the page does not hold$" '^  inline event handlers: <button onclick=' -- \
+    page_check '^17 5$' "$scratch/loose-policy.zip"
 faulty wrong-first-text gettoni.html '<div id="schermo">' '<div id="schermo">biglie '
 holds "a wrong text before the module runs fails the page" 1 \
     "^FAILED: $engine, the page's policy and first text$" '^  the screen holds "biglie ' -- \
@@ -251,6 +261,28 @@ if can screen-reader && { [ "${CI:-}" = true ] || [ -x /usr/bin/orca ]; }; then
     faulty quiet gettoni.html '<div id="annunci" class="nascosto" role="log">' '<div id="annunci" class="nascosto">'
     holds "announcements that are not live fail the screen reader check" 1 \
         "^FAILED: $engine, an answer: \"$share\" is said once$" -- listen_briefly "$scratch/quiet.zip"
+    # The run's status, and how it ended, each said twice or not at all:
+    # the first announcement that holds WORDS is made REPLACEMENT.
+    status() { node --input-type=module -e "console.log((await import('$web/page/texts.mjs')).statuses.$1)"; }
+    running=$(status running) normally=$(status normally)
+    announced() {
+        printf '<head><script>new MutationObserver(() => {
+  const said = document.querySelector("#annunci p");
+  if (said?.textContent.includes(%s) && !said.dataset.fault) {
+    said.dataset.fault = "made";
+    said.textContent = %s;
+  }
+}).observe(document, { childList: true, subtree: true });</script>' "$1" "$2"
+    }
+    faulty running-twice gettoni.html "<head>" "$(announced "'$running'" "said.textContent + said.textContent")"
+    holds "the run's status said twice fails the screen reader check" 1 \
+        "^FAILED: $engine, the page's start: \"$running\" is said once$" -- listen "$scratch/running-twice.zip"
+    faulty running-unsaid gettoni.html "<head>" "$(announced "'$running'" "said.textContent.replace('$running', '')")"
+    holds "the run's status left unsaid fails the screen reader check" 1 \
+        "^FAILED: $engine, the page's start: \"$running\" is said once$" -- listen_briefly "$scratch/running-unsaid.zip"
+    faulty ending-twice gettoni.html "<head>" "$(announced "'$normally'" "said.textContent + said.textContent")"
+    holds "how the run ended said twice fails the screen reader check" 1 \
+        "^FAILED: $engine, an answer: \"$normally\" is said once$" -- listen "$scratch/ending-twice.zip"
 elif can screen-reader; then
     echo "skipped: the screen reader check's own faults, as Orca is missing (Debian package orca)"
 fi

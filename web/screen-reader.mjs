@@ -19,7 +19,7 @@ import { pathToFileURL } from "node:url";
 import { limit, timeLimitSeconds } from "./browsers.mjs";
 import { capabilitiesOf, launch } from "./engines.mjs";
 import { promptRow, readTexts } from "./page-cases.mjs";
-import { names } from "./page/texts.mjs";
+import { names, statuses } from "./page/texts.mjs";
 import { ended, readPage, readUntil } from "./player.mjs";
 
 const [engineName, modules, pagePath, textsPath, logPath] = process.argv.slice(2);
@@ -136,14 +136,16 @@ await page.goto(url);
 const prompt = promptRow(texts);
 const share = texts.share_line_17_5.trimEnd();
 const remainder = texts.remainder_line_17_5.trimEnd();
-const normally = "Il programma è terminato normalmente";
+const { running, normally } = statuses;
+const refusedEnding = statuses.withError(1);
 const field = names.field;
 const controls = [field, names.endButton, names.stopButton, names.againButton, "Focus mode", "Browse mode",
   "Che cosa scrive il programma", "unavailable"];
 
-const start = await step(() => {}, allOf(field, prompt), "the field and the prompt");
+const start = await step(() => {}, allOf(field, prompt, running), "the field, the prompt and the run's status");
 hold("the page's start", [
   ["the field is said, then the prompt, once", before(start, field, prompt) && once(start, prompt)],
+  [`"${running}" is said once`, once(start, running)],
 ]);
 
 const answer = await step(() => (type("17 5"), press("Return")), allOf(share, remainder, normally),
@@ -156,7 +158,7 @@ hold("an answer", [
   ["the answer is said in the order of the screen, then how the run ended", before(answer, share, remainder) &&
     before(answer, remainder, normally)],
   ...[prompt, "17 5"].map((text) => [`"${text}" is said at most once`, atMostOnce(answer, text)]),
-  ...controls.map((text) => [`"${text}" is not said`, !spoke(text)(answer)]),
+  ...[...controls, running].map((text) => [`"${text}" is not said`, !spoke(text)(answer)]),
 ]);
 
 // Orca+A leaves the field for the page's text, where each Up reads the
@@ -172,18 +174,20 @@ hold("the answer read again", [["Up reads it back line by line", starts(remainde
   starts(share) === starts(remainder) + 1]]);
 
 const button = await step(() => press("Tab"), spoke(names.againButton), "the button that runs the program again");
-const again = await step(() => press("Return"), allOf(field, prompt), "the field and the prompt of the new run");
+const again = await step(() => press("Return"), allOf(field, prompt, running),
+  "the field, the prompt and the status of the new run");
 hold("a run again", [
   ["the field is said after the button is pressed", spoke(names.againButton)(button) && spoke(field)(again)],
   ["the prompt is said once", once(again, prompt)],
+  [`"${running}" is said once`, once(again, running)],
 ]);
-const refused = await step(() => (type("17 0"), press("Return")), allOf(texts.zero_boys, "terminato con un errore"),
+const refused = await step(() => (type("17 0"), press("Return")), allOf(texts.zero_boys, refusedEnding),
   "the error and how the run ended");
 const shown = await readUntil({ evaluate: (fn, arg) => page.evaluate(fn, arg) }, ended, readPage);
 hold("the new run", [
   ["every key reaches the program", shown.rows[0] === `${prompt} 17 0`],
-  [`"${texts.zero_boys}" is said once, then how the run ended`, once(refused, texts.zero_boys) &&
-    before(refused, texts.zero_boys, "terminato con un errore")],
+  [`"${texts.zero_boys}" is said once, then how the run ended, once`, once(refused, texts.zero_boys) &&
+    before(refused, texts.zero_boys, refusedEnding) && once(refused, refusedEnding)],
 ]);
 if (shown.rows[0] !== `${prompt} 17 0`) console.log(`  the screen shows ${JSON.stringify(shown.rows)}`);
 
