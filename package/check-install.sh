@@ -14,12 +14,12 @@ case $check in
 contract)
     cmake --install "$build" --prefix "$prefix"
     run_suite "$suite" "$prefix/bin/gettoni"
-    # What the README says the install puts where.
-    said=$(sed -n '/^The install puts these files in place/,/^$/p' "$(dirname "$0")/../README.md" |
+    # What BUILDING.md says the install puts where.
+    said=$(sed -n '/^The install puts these files in place/,/^$/p' "$(dirname "$0")/../BUILDING.md" |
         grep -o '`[^` ]*`' | tr -d '`' | sort) || true
-    [ -n "$said" ] || fail "README.md does not say what the install puts where"
+    [ -n "$said" ] || fail "BUILDING.md does not say what the install puts where"
     same "$said" "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)" \
-        "the install puts other files in place than README.md says"
+        "the install puts other files in place than BUILDING.md says"
     # Another program's file beside gettoni's must survive the uninstall.
     touch "$prefix/bin/another-program"
     cmake --build "$build" --target uninstall
