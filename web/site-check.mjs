@@ -304,7 +304,11 @@ async function checkSite(engine, texts) {
     { name: "on Debian's nginx", path: `${subFolder}/`, checkHeaders: nginxHeaderFaults,
       serve: (directory) => startNginx(directory, join(root, "..", "nginx")) },
   ];
-  for (const host of hosts) {
+  // The stages below each name themselves as they go, in `stage`, for what
+  // an error that ends one says. On one host, in one page: the visits,
+  // online and offline, the replaced page, the deploy out of order, the new
+  // version, and the install.
+  const visitHost = async (host) => {
     const before = wrong.length;
     const server = await siteServer();
     await server.serving(root, host.serve);
@@ -425,17 +429,17 @@ async function checkSite(engine, texts) {
       await endStage(page, server);
     }
     if (host.name) wrong.splice(before, Infinity, ...wrong.slice(before).map((line) => `${host.name}, ${line}`));
-  }
+  };
   // The page sent in two parts, with a pause after the form, where the
   // pupil taps the field that is there and types, with Enter during the
   // pause or once the page is whole: each key reaches the program once,
   // and the page stays where it is. Each on a server, and so an origin, of
   // its own, where no service worker has kept the page whole.
-  for (const enterDuring of [true, false]) {
+  const sendInTwoParts = async (enterDuring) => {
     stage = `the page sent in two parts, with Enter ${enterDuring ? "during the pause" : "once the page is whole"}`;
     if (!engine.can("plays-while-loading-served")) {
       console.log(`  not in this engine: ${stage}`);
-      continue;
+      return;
     }
     const halves = await hostServer(root, { twoParts: true });
     const halfAddress = `http://127.0.0.1:${halves.port}/${folder}/`;
@@ -466,29 +470,35 @@ async function checkSite(engine, texts) {
     } finally {
       await endStage(halfPage, halves);
     }
-  }
+  };
   // A host that sends the folder's address on to index.html: once the
   // worker is in control, both addresses still open the site. On an origin
   // of its own, where no worker has kept the site yet.
-  stage = "on a host that redirects the folder to index.html";
-  const redirecting = await hostServer(root, { redirect: true });
-  const folderAddress = `http://127.0.0.1:${redirecting.port}/${folder}/`;
-  let kept = null;
-  try {
-    kept = await engine.open({ address: folderAddress });
-    await check(`${stage}, the first visit`, kept);
-    await until(kept, (state) => state.active === "activated", `${stage}, after the first visit`);
-    await kept.reload();
-    await until(kept, (state) => state.controlled, `${stage}, after a reload`);
-    for (const at of [folderAddress, `${folderAddress}index.html`]) {
-      await kept.visit(at);
-      await check(`${stage}, again at ${at.slice(folderAddress.length - folder.length - 2)}`, kept);
+  const redirectFolder = async () => {
+    stage = "on a host that redirects the folder to index.html";
+    const redirecting = await hostServer(root, { redirect: true });
+    const folderAddress = `http://127.0.0.1:${redirecting.port}/${folder}/`;
+    let kept = null;
+    try {
+      kept = await engine.open({ address: folderAddress });
+      await check(`${stage}, the first visit`, kept);
+      await until(kept, (state) => state.active === "activated", `${stage}, after the first visit`);
+      await kept.reload();
+      await until(kept, (state) => state.controlled, `${stage}, after a reload`);
+      for (const at of [folderAddress, `${folderAddress}index.html`]) {
+        await kept.visit(at);
+        await check(`${stage}, again at ${at.slice(folderAddress.length - folder.length - 2)}`, kept);
+      }
+    } catch (error) {
+      failedAt(error);
+    } finally {
+      await endStage(kept, redirecting);
     }
-  } catch (error) {
-    failedAt(error);
-  } finally {
-    await endStage(kept, redirecting);
-  }
+  };
+
+  for (const host of hosts) await visitHost(host);
+  for (const enterDuring of [true, false]) await sendInTwoParts(enterDuring);
+  await redirectFolder();
   console.log(`${wrong.length === 0 ? "ok" : "FAILED"}: ${engine.name}, the site (${ran} dialogues)`);
   for (const line of wrong) console.log(`  ${line}`);
   return wrong.length === 0 ? 0 : 1;
