@@ -14,7 +14,8 @@ import { readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 import { runIn } from "../web/engines.mjs";
 import { ids, statuses } from "../web/page/texts.mjs";
-import { modes, readPage } from "../web/player.mjs";
+import { modes } from "../web/player.mjs";
+import { readPage } from "../web/reader.mjs";
 
 const [engineName, modules, pagePath, textsPath, answerTarget, turnTarget, ...lines] = process.argv.slice(2);
 const counts = lines.map(Number);

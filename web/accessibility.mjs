@@ -7,7 +7,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { names } from "./page/texts.mjs";
-import { ended, readUntil } from "./player.mjs";
+import { ended, readUntil } from "./reader.mjs";
 
 // axe-core's rules for WCAG 2.0 and 2.1 at levels A and AA, and its best
 // practices, on a page: before anything is typed, and once a run has ended,

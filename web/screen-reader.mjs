@@ -20,7 +20,7 @@ import { limit, timeLimitSeconds } from "./browsers.mjs";
 import { capabilitiesOf, launch } from "./engines.mjs";
 import { promptRow, readTexts } from "./page-cases.mjs";
 import { names, statuses } from "./page/texts.mjs";
-import { ended, readPage, readUntil } from "./player.mjs";
+import { ended, readPage, readUntil } from "./reader.mjs";
 
 const [engineName, modules, pagePath, textsPath, logPath] = process.argv.slice(2);
 if (!capabilitiesOf(engineName).includes("screen-reader")) {

@@ -32,7 +32,8 @@ import { serve } from "./browsers.mjs";
 import { runIn } from "./engines.mjs";
 import { nginxHeaderFaults, startNginx, subFolder } from "./nginx.mjs";
 import { cases, promptRow, readTexts } from "./page-cases.mjs";
-import { differences, fieldShown, play, readUntil, whenLoading } from "./player.mjs";
+import { play } from "./player.mjs";
+import { differences, fieldShown, readUntil, whenLoading } from "./reader.mjs";
 import { ids } from "./page/texts.mjs";
 import { policyFaults } from "./policy-faults.mjs";
 
