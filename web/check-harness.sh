@@ -250,7 +250,7 @@ fi
 # page whose lines on the screen are live again, which says some line of the
 # answer more than once, and on one whose announcements are not live, which
 # says none of it: faults that Orca 43 and Orca 48 both hear, though not
-# always in the same rule.
+# always in the same rule; then on copies that each break one rule more.
 if can screen-reader && { [ "${CI:-}" = true ] || [ -x /usr/bin/orca ]; }; then
     listen() { bash "$web/check-screen-reader.sh" "$engine" "$1" "$modules" "$texts" "$scratch"; }
     # A copy that must stay silent needs no patience to fail.
@@ -280,9 +280,35 @@ if can screen-reader && { [ "${CI:-}" = true ] || [ -x /usr/bin/orca ]; }; then
     faulty running-unsaid gettoni.html "<head>" "$(announced "'$running'" "said.textContent.replace('$running', '')")"
     holds "the run's status left unsaid fails the screen reader check" 1 \
         "^FAILED: $engine, the page's start: \"$running\" is said once$" -- listen_briefly "$scratch/running-unsaid.zip"
+    faulty running-again gettoni.html "<head>" "$(announced "'$share'" "said.textContent + ' $running'")"
+    holds "the run's status said again with the answer fails the screen reader check" 1 \
+        "^FAILED: $engine, an answer: \"$running\" is not said$" -- listen "$scratch/running-again.zip"
     faulty ending-twice gettoni.html "<head>" "$(announced "'$normally'" "said.textContent + said.textContent")"
     holds "how the run ended said twice fails the screen reader check" 1 \
         "^FAILED: $engine, an answer: \"$normally\" is said once$" -- listen "$scratch/ending-twice.zip"
+    # The answer said from its last line up; the focus taken to the button
+    # that runs the program again as the run ends, which Orca then names
+    # with the answer; the two lines of the answer written as one, which Up
+    # then reads back as one; and the field with no name.
+    faulty answer-backwards gettoni.html "<head>" "$(announced "'$share'" 'said.textContent.split("\n").reverse().join("\n")')"
+    holds "an answer said from its last line up fails the screen reader check" 1 \
+        "^FAILED: $engine, an answer: the answer is said in the order of the screen, then how the run ended$" -- \
+        listen "$scratch/answer-backwards.zip"
+    faulty focus-to-again gettoni.html "<head>" '<head><script>new MutationObserver((changes, observer) => {
+  const again = document.getElementById("di-nuovo");
+  if (again && !again.hidden) { observer.disconnect(); again.focus(); }
+}).observe(document, { attributes: true, childList: true, subtree: true });</script>'
+    holds "the focus taken to a button as the run ends fails the screen reader check" 1 \
+        "^FAILED: $engine, an answer: \"Esegui di nuovo\" is not said$" -- listen_briefly "$scratch/focus-to-again.zip"
+    faulty one-line gettoni.html "<head>" "<head><script>{
+  const decode = TextDecoder.prototype.decode;
+  TextDecoder.prototype.decode = function (...words) { return decode.apply(this, words).replace('$share \n', '$share '); };
+}</script>"
+    holds "the answer's two lines written as one fail the screen reader check" 1 \
+        "^FAILED: $engine, the answer read again: Up reads it back line by line$" -- listen "$scratch/one-line.zip"
+    holds "a field with no name fails the screen reader check" 1 \
+        "^FAILED: $engine, the page's start: the field is said, then the prompt, once$" -- \
+        listen_briefly "$scratch/unlabelled.zip"
 elif can screen-reader; then
     echo "skipped: the screen reader check's own faults, as Orca is missing (Debian package orca)"
 fi
