@@ -30,11 +30,10 @@ node bench/slow-network.mjs "$modules" "$page" "$texts" "${1:-25}"
 line_counts=(100000 500000)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-headless=$(node web/engines.mjs list --can headless)
 for engine in $(node web/engines.mjs list); do
     bench=(node bench/paste.mjs "$engine" "$modules" "$page" "$texts" \
         "$paste_answer_ms_target" "$paste_longest_task_ms_target" "${line_counts[@]}")
-    grep -qx "$engine" <<<"$headless" || bench=(xvfb-run -a "${bench[@]}")
+    node web/engines.mjs can "$engine" headless || bench=(xvfb-run -a "${bench[@]}")
     "${bench[@]}"
 done
 # The native program's elapsed time on the same bytes, as the shell's

@@ -28,10 +28,7 @@ mkdir "$scratch/shots"
 # keys typed while a page from a file loads, and those of them that this
 # engine does not declare, as engines.mjs lists them: a case that it
 # declares must be played, and pass.
-can() {
-    local listed
-    listed=$(node "$web/engines.mjs" list --can "$1") && grep -qx "$engine" <<<"$listed"
-}
+can() { node "$web/engines.mjs" can "$engine" "$1"; }
 declare -A needs=(["text through an input method"]=composes ["typing from the first paint"]=plays-while-loading-file)
 capable=$(IFS='|' && echo "${!needs[*]}")
 absent=

@@ -33,6 +33,5 @@ else
     unzip -q -j "$zip" '*/gettoni.html' -d "$scratch"
     check=(node "$web/page-check.mjs" "$engine" "$modules" "$scratch/gettoni.html" "$texts" "$screenshots")
 fi
-headless=$(node "$web/engines.mjs" list --can headless)
-grep -qx "$engine" <<<"$headless" || own_display
+node "$web/engines.mjs" can "$engine" headless || own_display
 "${check[@]}"

@@ -33,9 +33,11 @@
 // ("emulates-media"). A case or stage that an engine declares it can play
 // is played, so a handle that lacks what its engine declares fails it.
 //
-//   node engines.mjs list [--can CAPABILITY | --cannot CAPABILITY]
+//   node engines.mjs list [--can CAPABILITY]
+//   node engines.mjs can ENGINE CAPABILITY
 //
-// prints the engines' names, one a line, of those that can or cannot.
+// prints the engines' names, one a line, of those that can; or exits with
+// 0 where the engine can, and 1 where it cannot.
 
 import { fileURLToPath } from "node:url";
 import { limit, timeLimitSeconds } from "./browsers.mjs";
@@ -44,7 +46,7 @@ import * as firefox from "./firefox.mjs";
 import * as webkit from "./webkit.mjs";
 
 const adapters = { chromium, firefox, webkit };
-export const engineNames = Object.keys(adapters);
+const engineNames = Object.keys(adapters);
 
 function adapterOf(engineName) {
   if (Object.hasOwn(adapters, engineName)) return adapters[engineName];
@@ -78,17 +80,19 @@ export async function runIn(engineName, modules, options, task) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [command, how, capability] = process.argv.slice(2);
-  if (command !== "list" || (how !== undefined && !["--can", "--cannot"].includes(how)) || (how && !capability)) {
-    console.error("usage: node engines.mjs list [--can CAPABILITY | --cannot CAPABILITY]");
+  const [command, ...words] = process.argv.slice(2);
+  const listing = command === "list" && (words.length === 0 || (words.length === 2 && words[0] === "--can"));
+  if (!listing && !(command === "can" && words.length === 2)) {
+    console.error("usage: node engines.mjs list [--can CAPABILITY] | can ENGINE CAPABILITY");
     process.exit(2);
   }
+  const capability = words.at(-1);
   const known = new Set(engineNames.flatMap((engineName) => adapters[engineName].capabilities));
-  if (capability && !known.has(capability)) {
+  if (words.length > 0 && !known.has(capability)) {
     console.error(`FAILED: no engine declares "${capability}": ${[...known].join(", ")}`);
     process.exit(2);
   }
-  for (const engineName of engineNames) {
-    if (!how || adapters[engineName].capabilities.includes(capability) === (how === "--can")) console.log(engineName);
-  }
+  const can = (engineName) => words.length === 0 || capabilitiesOf(engineName).includes(capability);
+  if (listing) for (const engineName of engineNames.filter(can)) console.log(engineName);
+  else process.exit(can(words[0]) ? 0 : 1);
 }
